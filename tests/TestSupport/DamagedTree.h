@@ -1,8 +1,10 @@
 // A copy of the bundled tree that a test damages as a designer would (a
 // file removed, a word mistyped), made the data root for its life, with the
 // message boxes the program shows recorded as "caption: text" and answered OK.
+// Each copy starts a run of the program of its own: no fault is met yet.
 #pragma once
 
+#include "Common/System/DataErrors.h"
 #include "Platform/Framework/MessageBox.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
@@ -17,6 +19,7 @@ public:
     cDamagedTree()
     {
         std::filesystem::copy(VANTREL_DATA_DIR, tree.Root(), std::filesystem::copy_options::recursive);
+        cDataErrors::NewRun();
         m_Previous = SetMessageBoxHandler([this](const char* text, const char* caption, unsigned) {
             boxes.push_back(std::string(caption) + ": " + text);
             return IDOK;

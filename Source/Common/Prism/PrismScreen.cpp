@@ -22,10 +22,10 @@
 #include "Common/Scene/Models/ModelServer.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Scene.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/KeyedValue.h"
-#include "Common/System/LogChannel.h"
 #include "Common/System/TimerServer.h"
 
 
@@ -131,8 +131,9 @@ void cPrismScreen::LoadModel(const cIASection& section)
     }
     catch (const cException& error)
     {
-        WarningLog.Printf("GUI screen %s: model %s left out: %s", m_Name.GetString(),
-                          file->GetString(0).GetString(), error.GetMessage().GetString());
+        // In the editor form the screen goes on without a model: the error
+        // is told once, however many screens name the file.
+        cDataErrors::PassOn(error);
     }
     if (!m_Model)
         return;

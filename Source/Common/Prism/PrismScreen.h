@@ -10,7 +10,8 @@
 // optional "model" whose animations the screen's and its controls' tracks
 // play. Game screens find a screen by name, its controls by name, bind to
 // its events, controls and hot keys, and switch screens with Activate and
-// Deactivate.
+// Deactivate. A model file that does not load raises the loader's error
+// (see cDataErrors).
 #pragma once
 
 #include "Common/Math/Vector.h"

@@ -20,7 +20,7 @@ std::set<std::string>& MetFaults()
     return met;
 }
 
-// True the first time a fault of this message is met since the start.
+// True the first time a fault of this message is met in the run.
 bool FirstMeeting(const cException& error) { return MetFaults().insert(error.GetMessage().GetString()).second; }
 
 void Tell(const cException& error)
@@ -30,10 +30,12 @@ void Tell(const cException& error)
 }
 } // namespace
 
-void cDataErrors::Start(bool editorForm)
+void cDataErrors::Start(bool editorForm) { g_EditorForm = editorForm; }
+
+void cDataErrors::NewRun()
 {
-    g_EditorForm = editorForm;
     MetFaults().clear();
+    WarningLog.ForgetBoxedCauses();
 }
 
 bool cDataErrors::IsEditorForm() { return g_EditorForm; }

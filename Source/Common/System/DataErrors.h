@@ -23,9 +23,14 @@ class cDataErrors
 {
 public:
     // The game object's start: whether the program runs in the editor form.
-    // Every fault may be told again.
+    // Faults met before stay met: a start retried after the shell's box tells
+    // none of the faults again that the failed one told.
     static void Start(bool editorForm);
     static bool IsEditorForm();
+    // A new run of the program in the same process, as each case of the
+    // tests is: every fault may be told again, and every warning box shows
+    // again.
+    static void NewRun();
 
     // A fault the caller finds itself: raises the error; in the editor form
     // tells it once instead and returns.

@@ -23,6 +23,7 @@
 #include "Game/Screens/Diary.h"
 #include "Game/Terrain/FetchedTexture.h"
 #include "Game/Terrain/InfoDiscMaterial.h"
+#include "Platform/Win32/PathResolver.h"
 
 #include <cmath>
 
@@ -51,6 +52,9 @@ constexpr uint32_t kShadowColour = 0x001E1E1E;
 constexpr const char* kJobFont = "sima";
 constexpr const char* kPictureMaterial = "Shaders\\Materials\\IconNoDiff.mat";
 constexpr const char* kNameFont = "folio";
+// The follow-ups of a credits file that are no GUI screen.
+constexpr const char* kChainFollowUp = "CreditsScreen";
+constexpr const char* kDiaryFollowUp = "Diary";
 
 uint32_t WithOpacity(uint32_t colour, float opacity)
 {
@@ -70,18 +74,7 @@ float CreditsItemNumber(const cIASection& section, const char* item, int value =
 }
 
 // Names in credits files come from outside: one that leaves the data tree is no file.
-bool CreditsFileExists(const CString& name)
-{
-    try
-    {
-        return !name.IsEmpty() && FileExists(name, ePathOrigin::eOutside);
-    }
-    catch (const std::exception& error)
-    {
-        WarningLog.Printf("Credits: %s", error.what());
-        return false;
-    }
-}
+bool CreditsFileExists(const CString& name) { return !name.IsEmpty() && FileExists(name, ePathOrigin::eOutside); }
 
 // A picture by name, or null (logged) when it cannot be had.
 cImage3d* CreditsImage(const CString& name)
@@ -256,7 +249,8 @@ float cCreditsScreen::VisualSeconds() { return static_cast<float>(VisualTimerSer
 
 void cCreditsScreen::Start(const CString& file)
 {
-    m_ChainedFiles = 0;
+    m_ChainFiles.clear();
+    m_EndRequested = false;
     if (Load(file))
         Activate();
     else
@@ -270,25 +264,26 @@ bool cCreditsScreen::LoadNamed(const CString& file, bool outside)
     m_Phase = ePhase::eRunning;
     m_Fade = 0.0f;
     Clear();
-    ++m_ChainedFiles;
     const cInfErrorCatcher errors;
     const std::unique_ptr<cInfAnalyzer> inf =
         !outside || CreditsFileExists(file) ? LoadOptionalInf(file) : nullptr;
     if (!inf || errors.GetCount() > 0)
     {
         WarningLog.Printf("The credits file %s cannot be read", file.GetString());
-        return LeaveBrokenFile();
+        return LeadToTheMainMenu();
     }
+    if (!JoinChain(file, outside))
+        return false;
     const cIASection* credits = inf->GetRoot()->GetSection("Credits");
     if (!credits)
     {
         WarningLog.Printf("The credits file %s holds no Credits section", file.GetString());
-        return LeaveBrokenFile();
+        return LeadToTheMainMenu();
     }
     const cIASection* info = credits->GetSection("ScreenInfo");
     if (info)
         ReadScreenInfo(*info);
-    if (!info || static_cast<int>(CreditsItemNumber(*info, "Open")) == 0)
+    if (!info || m_EndRequested || static_cast<int>(CreditsItemNumber(*info, "Open")) == 0)
         return false;
     ReadPictures(credits->GetSection("Image"));
     AddSpace(kFirstGap);
@@ -311,16 +306,24 @@ bool cCreditsScreen::LoadNamed(const CString& file, bool outside)
     m_StartTime = VisualSeconds();
     // A file chained on the active screen shows its own pictures from the first.
     RestartPictures();
-    m_ChainedFiles = 0;
     return true;
 }
 
-bool cCreditsScreen::LeaveBrokenFile()
+bool cCreditsScreen::LeadToTheMainMenu()
 {
     m_NextScreen = ScreenNames::kMainMenu;
     m_NextArg1.Empty();
     m_NextArg2.Empty();
     return false;
+}
+
+bool cCreditsScreen::JoinChain(const CString& file, bool outside)
+{
+    const ePathOrigin origin = outside ? ePathOrigin::eOutside : ePathOrigin::eProgram;
+    if (m_ChainFiles.insert(cPathResolver::Instance().Resolve(file, origin).lexically_normal().string()).second)
+        return true;
+    WarningLog.Printf("Credits: the chain comes back to %s; it stops at the main menu", file.GetString());
+    return LeadToTheMainMenu();
 }
 
 void cCreditsScreen::ReadScreenInfo(const cIASection& info)
@@ -392,6 +395,12 @@ void cCreditsScreen::AddPublisher(const cIASection& publisher)
                 m_Items.push_back(std::make_unique<cPicture>(item.GetString(0)));
         }
     }
+}
+
+void cCreditsScreen::RequestEnd()
+{
+    m_Phase = ePhase::eFadingOut;
+    m_EndRequested = true;
 }
 
 void cCreditsScreen::OnActivate()
@@ -514,32 +523,26 @@ void cCreditsScreen::Finish()
 
 void cCreditsScreen::RunFollowUp()
 {
-    if (m_NextScreen == "CreditsScreen")
+    // Every file read either joins the chain or leads out of it: the chain
+    // ends, shown or not, within the files there are.
+    while (m_NextScreen == kChainFollowUp)
     {
-        if (m_ChainedFiles >= kMostChainedFiles)
-        {
-            WarningLog.Printf("Credits: %d files in a row showed nothing; the chain stops", m_ChainedFiles);
-            m_NextScreen = ScreenNames::kMainMenu;
-        }
-        else if (LoadNamed(m_NextArg1, true))
+        if (LoadNamed(m_NextArg1, true))
         {
             if (!IsGuiScreenActive(kName))
                 Activate();
             return;
         }
-        else
-            return Finish();
     }
     if (IsGuiScreenActive(kName))
         Deactivate();
     auto* diary = Find<cDiary>();
-    if (m_NextScreen == "Diary" && diary && CreditsFileExists(m_NextArg1))
+    if (m_NextScreen == kDiaryFollowUp && diary && CreditsFileExists(m_NextArg1))
     {
         diary->Open(m_NextArg1, m_NextArg2);
         return;
     }
-    if (m_NextScreen != "CreditsScreen" && m_NextScreen != "Diary" && !m_NextScreen.IsEmpty() &&
-        FindGuiScreen(m_NextScreen))
+    if (m_NextScreen != kDiaryFollowUp && !m_NextScreen.IsEmpty() && FindGuiScreen(m_NextScreen))
     {
         ActivateGuiScreen(m_NextScreen);
         return;

@@ -7,18 +7,22 @@
 // credits file. The campaign intro and the campaign's end use it too.
 //
 // Credits files are outside data: missing items read as empty or 0, a
-// scroll speed that is not a positive number scrolls at 30, an unknown
-// follow-up screen leads to the main menu, and a chain of credits files
-// that shows nothing stops after eight files, at the main menu. A file that
-// cannot be read or holds no Credits section is not shown and leads to the
-// main menu: the follow-up in force would be the one that named it, and a
-// chain would read it again and again.
+// scroll speed that is not a positive number scrolls at 30, and an unknown
+// follow-up screen leads to the main menu. A file that cannot be read or
+// holds no Credits section is not shown and leads to the main menu: the
+// follow-up in force would be the one that named it, and a chain would read
+// it again and again. A chain stops at the main menu before it reads one of
+// its files a second time, so that files naming each other cannot roll for
+// ever. Escape or a click ends the credits: the files chained after the one
+// on screen are read for their follow-up only, which leads out of the chain.
 #pragma once
 
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/ScreenNames.h"
 
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 class cIASection;
@@ -36,7 +40,6 @@ public:
     static constexpr float kFadePerSecond = 0.5f;
     static constexpr float kScrolledOutWait = 5.0f;
     static constexpr float kBarHeight = 75.0f;
-    static constexpr int kMostChainedFiles = 8;
 
     // One line of the list: a gap, a picture or a text.
     class cList
@@ -67,7 +70,9 @@ public:
     // the background picture, the visible part of the list and the black
     // bars at the top and bottom, all at the current fade.
     void DrawFrame(float elapsed) const;
-    void RequestEnd() { m_Phase = ePhase::eFadingOut; }
+    // The player's Escape or click: the sequence fades out, and no file
+    // chained after it is shown.
+    void RequestEnd();
     void Finish();
 
     int GetItemCount() const { return static_cast<int>(m_Items.size()); }
@@ -98,7 +103,10 @@ private:
     // `outside`: a name read from a credits file, which must stay inside the data tree.
     bool LoadNamed(const CString& file, bool outside);
     // A file not to be shown, reported: its follow-up is the main menu. False.
-    bool LeaveBrokenFile();
+    bool LeadToTheMainMenu();
+    // Whether the file read is new to the chain; one it read before is
+    // reported and leads to the main menu.
+    bool JoinChain(const CString& file, bool outside);
     void ReadScreenInfo(const cIASection& info);
     void ReadPictures(const cIASection* images);
     void AddPublisher(const cIASection& publisher);
@@ -128,6 +136,7 @@ private:
     cSoundEffect* m_Speech = nullptr; // handed over to the sound engine when it ends
     bool m_DropShadow = false;
     float m_ScrollSpeed = kDefaultScrollSpeed;
-    // Credits files loaded in a row without one being shown.
-    int m_ChainedFiles = 0;
+    // The files the chain of the running Start has read, by their real path.
+    std::set<std::string> m_ChainFiles;
+    bool m_EndRequested = false;
 };

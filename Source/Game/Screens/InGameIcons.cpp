@@ -19,9 +19,8 @@
 #include "Common/Scene/Models/ModelKinds.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Scene.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
-#include "Common/System/File.h"
-#include "Common/System/LogChannel.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/World/EntityCollection.h"
 #include "Game/App/World/World.h"
@@ -455,16 +454,6 @@ void cInGameScreen::LoadInfoModel()
     cPrismScreen* screen = GetScreen();
     if (!screen)
         return;
-    // Reported once per name: the refresh asks again whenever the selection changes.
-    auto warnOnce = [this](const CString& why) {
-        if (m_InfoModelWarned.insert(m_InfoModelName.GetString()).second)
-            WarningLog.Printf("Squad badge %s: %s", m_InfoModelName.GetString(), why.GetString());
-    };
-    if (!FileExists(m_InfoModelName, ePathOrigin::eOutside))
-    {
-        warnOnce("no such file");
-        return;
-    }
     try
     {
         cBMODLoader loader;
@@ -473,7 +462,9 @@ void cInGameScreen::LoadInfoModel()
     }
     catch (const cException& error)
     {
-        warnOnce(error.GetMessage());
+        // The refresh asks again whenever the selection comes back to the
+        // squad: the fault leaves, or is told, at its first meeting only.
+        cDataErrors::PassOnOnce(error);
         return;
     }
     if (!m_InfoModel)

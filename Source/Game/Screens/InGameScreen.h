@@ -23,7 +23,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -400,7 +399,9 @@ private:
     void ReleaseIconSlot(const cSquadIcon& icon, const char* format);
     void UpdatePausedText();
     void UpdateMovementStyle(const std::vector<cSquad*>& selected);
-    // A missing or unreadable badge shows nothing and is reported once.
+    // A missing or unreadable badge raises the loader's error the first
+    // time it is met; in the editor form it is told once. Either way the
+    // panel then shows no badge.
     void LoadInfoModel();
     void PlaceInfoModel();
     void ReleaseInfoModel();
@@ -487,7 +488,6 @@ private:
     CString m_InfoModelName;
     std::unique_ptr<cModelPose> m_InfoPose;
     std::unique_ptr<cPrismModelAnimator> m_InfoAnimator;
-    std::set<std::string> m_InfoModelWarned;
     // The network service hands received chat lines to this screen.
     bool m_ChatSinkSet = false;
     // The world whose selector and event holder carry the activation's bindings.

@@ -1,7 +1,8 @@
 // The credits sequence on the game object: the list's layout gaps, the
 // fade and scroll timing, the background pictures taking turns, the
-// follow-ups (screens, the diary, chained files that show nothing), a
-// scroll speed that is no speed, and the campaign-completed screen.
+// follow-ups (screens, the diary, chained files that show nothing, a chain
+// that comes back to a file, an end asked for in a chain), a scroll speed
+// that is no speed, and the campaign-completed screen.
 #include "Game/Screens/CampaignCompleted.h"
 #include "Game/Screens/CreditsScreen.h"
 #include "ScreensFixture.h"
@@ -12,6 +13,8 @@
 #include "Game/App/GameObject/Game.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace
 {
@@ -232,6 +235,46 @@ TEST_F(CreditsScreenTest, FollowUpsAndFilesThatShowNothing)
                                            "ScrollSpeed = 50\n"));
     Credits().Start(cCreditsScreen::kIntroFile);
     EXPECT_TRUE(Active("GameViewport"));
+}
+
+// A chain stops at the main menu where it would read one of its files a
+// second time, under whatever name the file is given.
+TEST_F(CreditsScreenTest, AChainStopsAtTheMainMenuBeforeItShowsAFileASecondTime)
+{
+    const std::string rest = "ScrollSpeed = 500\n" + kShown;
+    WriteFile("inf/Next.inf", CreditsFile("Screen = \"CreditsScreen\", \"INF\\\\CREDITS.INF\"\n" + rest));
+    const std::pair<const char*, int> chains[] = {{"inf/credits.inf", 1}, {"Inf\\\\Next.inf", 2}};
+    for (const auto& [followUp, files] : chains)
+    {
+        SCOPED_TRACE(followUp);
+        WriteFile("inf/Credits.inf", CreditsFile(std::string("Screen = \"CreditsScreen\", \"") + followUp + "\"\n" + rest));
+        Credits().Start(cCreditsScreen::kCreditsFile);
+        float end = 0.0f;
+        for (int shown = 0; shown < files; ++shown)
+        {
+            ASSERT_TRUE(Active("Credits")) << "file " << shown + 1 << " shows";
+            end = RunToEnd(end + 0.1f, end + 20.0f);
+            ASSERT_GT(end, 0.0f);
+        }
+        EXPECT_FALSE(Active("Credits")) << "the first file does not show again";
+        EXPECT_TRUE(Active("MainMenu"));
+        Screen("MainMenu").Deactivate();
+    }
+    EXPECT_NE(Warnings().find("the chain comes back to"), std::string::npos) << Warnings();
+}
+
+// Escape or a click ends the credits: the files chained after the one shown
+// are read for their follow-up only, which leads out of the chain.
+TEST_F(CreditsScreenTest, AnEndAskedForShowsNoFurtherFileOfTheChainAndRunsItsFollowUp)
+{
+    WriteFile("inf/Credits.inf", CreditsFile("Screen = \"CreditsScreen\", \"Inf\\\\Next.inf\"\nScrollSpeed = 50\n" + kShown));
+    WriteFile("inf/Next.inf", CreditsFile("Screen = \"Options\"\nScrollSpeed = 50\n" + kShown));
+    Credits().Start(cCreditsScreen::kCreditsFile);
+    Credits().Advance(Now() + 1.0f);
+    Credits().RequestEnd();
+    EXPECT_GT(RunToEnd(1.1f, 10.0f), 0.0f);
+    EXPECT_FALSE(Active("Credits")) << "the next file is not shown";
+    EXPECT_TRUE(Active("Options")) << "its follow-up runs";
 }
 
 TEST_F(CreditsScreenTest, AScrollSpeedThatIsNoSpeedScrollsAtThirty)

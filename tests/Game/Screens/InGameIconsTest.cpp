@@ -1,14 +1,13 @@
 // The squad icons and panel and the cursor of the in-game screen on the
 // real game: slots, the highlight, bar colours and member states by the
-// share of hit points, enemy icons grouped by picture, and the cursor's
-// rules for what a right click would do.
-#include "BmodWriter/BmodPieces.h"
-#include "BmodWriter/BmodWriter.h"
+// share of hit points, the badge (and one that does not load), enemy icons
+// grouped by picture, and the cursor's rules for what a right click would do.
 #include "Common/Prism/PrismImage.h"
 #include "Common/Prism/PrismModel.h"
 #include "Common/Prism/PrismModelAnimator.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Prism/PrismSlider.h"
+#include "Common/System/DataErrors.h"
 #include "Common/Win32/GfxApi.h"
 #include "Game/App/Input/Mouse.h"
 #include "Game/Screens/InGameMap.h"
@@ -17,6 +16,7 @@
 #include "Game/Entities/Weapon.h"
 #include "Game/Entities/WeaponType.h"
 #include "Game/Entities/WeaponTypeCollection.h"
+#include "Platform/Framework/MessageBox.h"
 
 #include "InGameFixture.h"
 #include "TestSupport/ThrownMessage.h"
@@ -50,24 +50,17 @@ protected:
         props->SetEnemyIconVisible(true);
     }
     std::string Cursor() { return Str(InGame().ChooseCursor(World(), cMouse::Instance())); }
-    // A badge of that half size, turning in its "IDLE" when asked.
-    static std::string BadgeFile(float half, bool idle)
-    {
-        cBmodWriter writer(bmod::kVersionVertexExtras);
-        cBmodMaterial material;
-        material.file = "badge.mat";
-        writer.Material(material);
-        bmod_pieces::ColouredBlock(writer, 0, "Shield", {-half, -0.1f, -half}, {half, 0.1f, half}, 0xFF2A4A7A);
-        if (idle)
-            writer.Markers({{4000.0f, "IDLE"}});
-        const tBmodBytes bytes = writer.Finish().bytes;
-        return std::string(bytes.begin(), bytes.end());
-    }
     static void SetHeadModel(cSquad& squad, const char* file)
     {
         auto* props = dynamic_cast<cSquadProps*>(squad.GetProps());
         ASSERT_NE(props, nullptr);
         props->SetHeadModel(file);
+    }
+    void Select(const std::vector<cSquad*>& squads)
+    {
+        Selector().ClearSelection();
+        for (cSquad* squad : squads)
+            Selector().Select(squad);
     }
 };
 
@@ -262,16 +255,11 @@ TEST_F(InGameIconsTest, ADeviceResetBuildsTheMapsFogMaskAgain)
 
 TEST_F(InGameIconsTest, TheBadgeOfTheSelectionTurnsInThePanelAndTheLogoShowsWithoutOne)
 {
-    WriteFile("shaders/materials/badge.mat", "[Technique]\n{\n[Pass]\n{\n[Layer]\n{\nColorOp = 2\nColorArg1 = 0\n}\n}\n}\n");
-    WriteFile("Gfx/Objects/Additional/unit_patch.bmod", BadgeFile(1, true));
-    WriteFile("badges/eagle.bmod", BadgeFile(4, false));
-    WriteFile("badges/broken.bmod", "OMOD and nothing else");
+    WriteFile("badges/eagle.bmod", InGameBadgeFile(4, false));
     cSquad& eagle = AddSquad("Eagle", kOwn, 1);
-    cSquad& lost = AddSquad("Lost", kOwn, 2);
-    cSquad& broken = AddSquad("Broken", kOwn, 3);
+    cSquad& lone = AddSquad("Lone", kOwn, 2);
     SetHeadModel(eagle, "badges/eagle.bmod");
-    SetHeadModel(lost, "badges/missing.bmod");
-    SetHeadModel(broken, "badges/broken.bmod");
+    SetHeadModel(lone, "");
     const auto& control = dynamic_cast<cPrismModel&>(Panel("SquadInfoModel"));
     struct cCase
     {
@@ -282,16 +270,12 @@ TEST_F(InGameIconsTest, TheBadgeOfTheSelectionTurnsInThePanelAndTheLogoShowsWith
     const cCase cases[] = {
         {{}, "gfx/objects/additional/unit_patch.bmod", true},
         {{&eagle}, "badges/eagle.bmod", false},
-        {{&lost}, nullptr, false},
-        {{&eagle, &lost}, "gfx/objects/additional/unit_patch.bmod", true},
-        {{&broken}, nullptr, false},
-        {{&lost}, nullptr, false},
+        {{&lone}, nullptr, false},
+        {{&eagle, &lone}, "gfx/objects/additional/unit_patch.bmod", true},
     };
     for (const cCase& c : cases)
     {
-        Selector().ClearSelection();
-        for (cSquad* squad : c.selection)
-            Selector().Select(squad);
+        Select(c.selection);
         InGame().Update(cInGameScreen::kRefreshSlot);
         const std::string what = std::to_string(c.selection.size()) + " selected, " + (c.model ? c.model : "none");
         EXPECT_EQ(Shown("VantrelLogo"), c.selection.empty()) << what;
@@ -314,15 +298,8 @@ TEST_F(InGameIconsTest, TheBadgeOfTheSelectionTurnsInThePanelAndTheLogoShowsWith
             EXPECT_EQ(player->GetRunning(0).playMode, cPrismModelAnimator::eLoop);
         }
     }
-    const std::string warnings = Warnings();
-    for (const char* name : {"badges/missing.bmod", "badges/broken.bmod"})
-    {
-        const size_t first = warnings.find(name);
-        EXPECT_NE(first, std::string::npos) << name;
-        EXPECT_EQ(warnings.find(name, first + 1), std::string::npos) << name << " is reported once";
-    }
 
-    Selector().ClearSelection();
+    Select({});
     InGame().Update(cInGameScreen::kRefreshSlot);
     Screen("MessagesScreen").Activate();
     InGame().Update(cInGameScreen::kRefreshSlot);
@@ -336,6 +313,58 @@ TEST_F(InGameIconsTest, TheBadgeOfTheSelectionTurnsInThePanelAndTheLogoShowsWith
     EXPECT_EQ(InGame().GetInfoModel(), nullptr) << "the badge goes with the screen";
     EXPECT_EQ(control.GetModel(), nullptr);
 }
+
+// A badge that is missing or does not read: played, the refresh that first
+// meets it raises the loader's error; in the editor form the designer is
+// told once in the "Vantrel" box. Either way the panel shows no badge, and
+// the selection coming back to the squad meets the fault without a word.
+TEST_F(InGameIconsTest, ABadgeThatDoesNotLoadIsRaisedPlayedOrToldInTheEditorFormTheFirstTimeOnly)
+{
+    for (const bool editorForm : {false, true})
+    {
+        SCOPED_TRACE(editorForm ? "editor form" : "played");
+        cDataErrors::NewRun();
+        if (editorForm)
+            PlayNewWorld("[Default]\n{\nEditorMode = 1\n}\n");
+        squadCount = 0;
+        WriteFile("badges/broken.bmod", "OMOD and nothing else");
+        cSquad& lost = AddSquad("Lost", kOwn, 1);
+        cSquad& broken = AddSquad("Broken", kOwn, 2);
+        SetHeadModel(lost, "badges/missing.bmod");
+        SetHeadModel(broken, "badges/broken.bmod");
+        // The designer's boxes; the fixture's squads lack their icons' pictures, a warning of its own.
+        std::vector<std::string> boxes;
+        const tMessageBoxHandler previous = SetMessageBoxHandler([&](const char* text, const char* caption, unsigned) {
+            if (std::string(caption) == "Vantrel")
+                boxes.push_back(text);
+            return IDOK;
+        });
+        const struct
+        {
+            cSquad* squad;
+            const char* fault; // in the error or the box; null: met before
+        } meetings[] = {{&lost, "BADGES/MISSING.BMOD"}, {&broken, "Error in reading Chunk file!"}, {&lost, nullptr}};
+        for (const auto& meeting : meetings)
+        {
+            Select({meeting.squad});
+            const std::string raised = ThrownMessage([&] { InGame().Update(cInGameScreen::kRefreshSlot); });
+            std::string told;
+            for (const std::string& box : boxes)
+                told += box;
+            boxes.clear();
+            const std::string& met = editorForm ? told : raised;
+            EXPECT_EQ(editorForm ? raised : told, "");
+            if (meeting.fault)
+                EXPECT_NE(met.find(meeting.fault), std::string::npos) << met;
+            else
+                EXPECT_EQ(met, "") << "met before";
+            EXPECT_EQ(InGame().GetInfoModel(), nullptr);
+            EXPECT_EQ(dynamic_cast<cPrismModel&>(Panel("SquadInfoModel")).GetModel(), nullptr);
+        }
+        SetMessageBoxHandler(previous);
+    }
+}
+
 // The game's fire levels over a rifle that any test may change.
 class InGameFireCursorTest : public InGameIconsTest
 {

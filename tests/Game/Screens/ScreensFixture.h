@@ -8,6 +8,8 @@
 // manager; a frame is the GUI's render and update as the game runs them.
 #pragma once
 
+#include "BmodWriter/BmodPieces.h"
+#include "BmodWriter/BmodWriter.h"
 #include "Common/Prism/Prism.h"
 #include "Common/Prism/Prism2dAreas.h"
 #include "Common/Prism/PrismControl.h"
@@ -74,6 +76,20 @@ private:
     cEntityHost* m_PreviousHost;
 };
 
+// A squad badge of that half size, turning in its "IDLE" when asked.
+inline std::string InGameBadgeFile(float half, bool idle)
+{
+    cBmodWriter writer(bmod::kVersionVertexExtras);
+    cBmodMaterial material;
+    material.file = "badge.mat";
+    writer.Material(material);
+    bmod_pieces::ColouredBlock(writer, 0, "Shield", {-half, -0.1f, -half}, {half, 0.1f, half}, 0xFF2A4A7A);
+    if (idle)
+        writer.Markers({{4000.0f, "IDLE"}});
+    const tBmodBytes bytes = writer.Finish().bytes;
+    return std::string(bytes.begin(), bytes.end());
+}
+
 class cScreensFixture : public cDrawingFixture
 {
 protected:
@@ -90,6 +106,10 @@ protected:
         }
         WriteStartupData(m_Tree);
         WriteFile("inf/prism/prism.inf", kScreensGuiFile);
+        // The in-game panel's badge while no single squad is selected: its
+        // first refresh in a level loads it.
+        WriteFile("shaders/materials/badge.mat", "[Technique]\n{\n[Pass]\n{\n[Layer]\n{\nColorOp = 2\nColorArg1 = 0\n}\n}\n}\n");
+        WriteFile("Gfx/Objects/Additional/unit_patch.bmod", InGameBadgeFile(1, true));
         ClearPressedKeys();
         ResetInputState();
     }

@@ -265,7 +265,6 @@ void cGame::ReadProgramSettings()
     m_EditorMode = m_Settings.editorMode;
     cDataErrors::Start(m_EditorMode);
     cUnreadFiles::Forget();
-    WarningLog.ForgetBoxedCauses();
     if (!m_Settings.file)
         m_Settings.file = cSettingsSource::FromFile(kProgramSettingsFile);
 }
@@ -657,7 +656,6 @@ void cGame::ReleaseStartedParts()
     cGlobalParameters::ResetEnemyMuls();
     cDataErrors::Start(false);
     cUnreadFiles::Forget();
-    WarningLog.ForgetBoxedCauses();
     if (m_AudioHost)
         SetAudioHost(nullptr);
     m_AudioHost.reset();
