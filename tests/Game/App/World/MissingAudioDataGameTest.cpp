@@ -26,7 +26,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -54,6 +56,18 @@ void ExpectToldOnce(const cDamagedTree& data, const std::string& fault)
     ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
     EXPECT_EQ(data.boxes[0].rfind("Vantrel: ", 0), 0u) << data.boxes[0];
     EXPECT_NE(data.boxes[0].find(fault), std::string::npos) << data.boxes[0];
+}
+
+// The real game with the demo level open: played, loaded as a player's
+// start loads it; in the editor form, opened by the program's settings.
+std::unique_ptr<cGame> DemoGame(bool editorForm, cGame::cServices services)
+{
+    if (editorForm)
+        services.settings = SettingsFrom(kAudioDemoInTheEditor);
+    auto game = std::make_unique<cGame>(std::move(services));
+    if (!editorForm)
+        game->LoadOrSaveLevel(kAudioDemoLevel, cGame::kLoadMode);
+    return game;
 }
 
 struct cKitCase
@@ -120,10 +134,8 @@ TEST(MissingAudioDataGame, ASavedQueueTheReaderCannotReadFailsTheLoadOrInTheEdit
         SCOPED_TRACE(editorForm ? "editor form" : "played");
         const cDamagedTree data;
         cTrace trace;
-        cGame game(editorForm ? RecordingServices(trace, SettingsFrom(kAudioDemoInTheEditor))
-                              : RecordingServices(trace));
-        if (!editorForm)
-            game.LoadOrSaveLevel(kAudioDemoLevel, cGame::kLoadMode);
+        const std::unique_ptr<cGame> demo = DemoGame(editorForm, RecordingServices(trace));
+        cGame& game = *demo;
         game.GetMessages()->PlayConversation("Intro", 0);
         game.LoadSavegame("mid.sgam", 0, kAudioDemoLevel);
         ASSERT_NE(data.tree.Read("mid.messages").find("Intro"), std::string::npos) << "the queue is saved";
@@ -147,13 +159,22 @@ namespace
 {
 constexpr int kAudioFrameMs = 40;
 
-// Sound on a stepped output for the test's life: the game loads its sounds.
-struct cSoundOn
+// A copy of the bundled tree in which a loop is bytes that are no WAV file,
+// with sound on a stepped output, so that the game loads its sounds.
+class cBrokenLoopTree
 {
-    cSoundOn() { SetAudioOutputDevices({cSteppedAudioOutput::Device("Stepped", 5)}); }
-    ~cSoundOn() { ResetAudioOutputDevices(); }
-    cSoundOn(const cSoundOn&) = delete;
-    cSoundOn& operator=(const cSoundOn&) = delete;
+public:
+    explicit cBrokenLoopTree(const char* loop)
+    {
+        data.tree.Write(loop, std::string(200, 'x'));
+        SetAudioOutputDevices({cSteppedAudioOutput::Device("Stepped", 5)});
+    }
+    ~cBrokenLoopTree() { ResetAudioOutputDevices(); }
+    cBrokenLoopTree(const cBrokenLoopTree&) = delete;
+    cBrokenLoopTree& operator=(const cBrokenLoopTree&) = delete;
+
+    const cDamagedTree data;
+    cTrace trace;
 };
 
 // The demo level's source by the pond, which plays the water's loop.
@@ -191,17 +212,11 @@ TEST(MissingAudioDataGame, AnAmbientLoopThatIsNoWaveFileIsRaisedByTheFrameThatPl
     for (const bool editorForm : {false, true})
     {
         SCOPED_TRACE(editorForm ? "editor form" : "played");
-        const cDamagedTree data;
-        data.tree.Write(kLoop, std::string(200, 'x'));
-        const cSoundOn sound;
-        cTrace trace;
+        cBrokenLoopTree broken(kLoop);
+        const cDamagedTree& data = broken.data;
         int32_t now = 0;
-        cGame::cServices services = ClockedRecordingServices(trace, now);
-        if (editorForm)
-            services.settings = SettingsFrom(kAudioDemoInTheEditor);
-        cGame game(std::move(services));
-        if (!editorForm)
-            game.LoadOrSaveLevel(kAudioDemoLevel, cGame::kLoadMode);
+        const std::unique_ptr<cGame> demo = DemoGame(editorForm, ClockedRecordingServices(broken.trace, now));
+        cGame& game = *demo;
         game.StartGame();
         cWorld& world = *game.GetWorld();
         cSoundSource* pond = ThePond(world);
@@ -244,14 +259,10 @@ TEST(MissingAudioDataGame, AnEngineLoopThatIsNoWaveFileFailsThePlaysStartOrInThe
     for (const bool editorForm : {false, true})
     {
         SCOPED_TRACE(editorForm ? "editor form" : "played");
-        const cDamagedTree data;
-        data.tree.Write(kLoop, std::string(200, 'x'));
-        const cSoundOn sound;
-        cTrace trace;
-        cGame game(editorForm ? RecordingServices(trace, SettingsFrom(kAudioDemoInTheEditor))
-                              : RecordingServices(trace));
-        if (!editorForm)
-            game.LoadOrSaveLevel(kAudioDemoLevel, cGame::kLoadMode);
+        cBrokenLoopTree broken(kLoop);
+        const cDamagedTree& data = broken.data;
+        const std::unique_ptr<cGame> demo = DemoGame(editorForm, RecordingServices(broken.trace));
+        cGame& game = *demo;
         const std::string raised = RaisedBy([&] { game.StartGame(); });
         if (editorForm)
         {
