@@ -116,12 +116,7 @@ void cPrism::Build(const cIASection& root)
         throw;
     }
     m_Focus = m_MouseOver = m_Capture = m_Modal = nullptr;
-    m_LeftDown = IsKeyPressed(kLeftButtonKey);
-    m_MiddleDown = IsKeyPressed(kMiddleButtonKey);
-    m_RightDown = IsKeyPressed(kRightButtonKey);
-    const cPrismCursor cursor = GetCursor();
-    m_LastCursorX = cursor.x;
-    m_LastCursorY = cursor.y;
+    RememberInput(GetCursor());
     VisualTimerServer.AddTimer(kTickSlot, this, &cPrism::OnTick);
     m_TickCount = 0;
     m_ToolTipSection = nullptr;
@@ -219,17 +214,32 @@ void cPrism::Update()
 {
     const cPrismCursor cursor = GetCursor();
     const int x = Truncated(cursor.x), y = Truncated(cursor.y);
-    UpdateKeysWithoutFocus();
-    cPrismScreen* hitScreen = FindHitScreen(x, y);
-    cPrismControl* previous = m_MouseOver;
-    UpdateMouseOver(hitScreen, x, y);
-    const bool moved = cursor.x != m_LastCursorX || cursor.y != m_LastCursorY;
-    UpdateEnterLeaveMove(previous, hitScreen, moved, x, y);
-    UpdateWheel(hitScreen, x, y);
-    UpdateButtons(hitScreen, x, y);
-    if (!m_MouseOver && !m_Capture && IsAnyButtonPressed())
-        SetFocus(nullptr);
-    UpdateKeysToFocus(hitScreen, x, y);
+    try
+    {
+        UpdateKeysWithoutFocus();
+        cPrismScreen* hitScreen = FindHitScreen(x, y);
+        cPrismControl* previous = m_MouseOver;
+        UpdateMouseOver(hitScreen, x, y);
+        const bool moved = cursor.x != m_LastCursorX || cursor.y != m_LastCursorY;
+        UpdateEnterLeaveMove(previous, hitScreen, moved, x, y);
+        UpdateWheel(hitScreen, x, y);
+        UpdateButtons(hitScreen, x, y);
+        if (!m_MouseOver && !m_Capture && IsAnyButtonPressed())
+            SetFocus(nullptr);
+        UpdateKeysToFocus(hitScreen, x, y);
+    }
+    catch (...)
+    {
+        // The input a failing handler was given is used all the same: the
+        // click that met the fault is not released again the next frame.
+        RememberInput(cursor);
+        throw;
+    }
+    RememberInput(cursor);
+}
+
+void cPrism::RememberInput(const cPrismCursor& cursor)
+{
     m_LeftDown = IsKeyPressed(kLeftButtonKey);
     m_MiddleDown = IsKeyPressed(kMiddleButtonKey);
     m_RightDown = IsKeyPressed(kRightButtonKey);

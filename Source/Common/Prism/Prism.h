@@ -170,6 +170,8 @@ private:
     void ReadToolTipSettings(const cIASection& section);
     // The topmost active screen whose span buffer names a control at the cursor.
     cPrismScreen* FindHitScreen(int x, int y) const;
+    // The buttons, cursor and wheel as this frame leaves them, for the next to compare with.
+    void RememberInput(const cPrismCursor& cursor);
     void UpdateKeysWithoutFocus();
     void UpdateMouseOver(cPrismScreen* hitScreen, int x, int y);
     void UpdateEnterLeaveMove(cPrismControl* previous, cPrismScreen* hitScreen, bool moved, int x, int y);

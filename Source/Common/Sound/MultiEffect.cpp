@@ -27,17 +27,30 @@ cMultiEffect::cMultiEffect(const cIASection* section, const CString& key, cSound
     m_Looped = ReadInt(*section, key, kLoopedSuffix, 0);
     m_Chance = ReadInt(*section, key, kChanceSuffix, kDefaultChance);
     const int flags = m_Looped != 0 ? kSoundFlagLooped : 0;
-    for (int i = 0; i < item->GetValueCount(); ++i)
+    try
     {
-        const CString name = item->GetString(i);
-        auto* effect = new cSoundEffect(name, int(m_Volume), flags, 0, kGroup, engine);
-        effect->SetOwner(this);
-        m_Effects.Add(effect);
-        m_Names.Add(name);
+        for (int i = 0; i < item->GetValueCount(); ++i)
+        {
+            const CString name = item->GetString(i);
+            auto* effect = new cSoundEffect(name, int(m_Volume), flags, 0, kGroup, engine);
+            effect->SetOwner(this);
+            m_Effects.Add(effect);
+            m_Names.Add(name);
+        }
+    }
+    catch (...)
+    {
+        // A variation that cannot be made fails the whole sound: the ones
+        // made before it go back to the engine rather than point at an
+        // owner that never was.
+        HandBackEffects();
+        throw;
     }
 }
 
-cMultiEffect::~cMultiEffect()
+cMultiEffect::~cMultiEffect() { HandBackEffects(); }
+
+void cMultiEffect::HandBackEffects()
 {
     // The engine deletes the variations: a click still sounding ends first,
     // so a control that goes away does not cut its own sound off.

@@ -4,7 +4,9 @@
 // at random, with a chance of playing at all (item <key>Chance, percent) and
 // optionally looped (item <key>Looped). The GUI's control sounds are
 // multi-effects ("OnClickSound", "OnMouseOverSound", ...). Every file is
-// loaded (or shared) when the multi-effect is made, not when it plays.
+// loaded (or shared) when the multi-effect is made, not when it plays; a
+// variation whose effect cannot be made fails the multi-effect with its
+// error.
 //
 // The random choice draws from the unsynchronised random stream: a click
 // heard on one peer only must not move the streams that every peer of a
@@ -45,6 +47,9 @@ public:
     int GetLooped() const { return m_Looped; }
 
 private:
+    // Each variation goes to the engine to be deleted, playing or not.
+    void HandBackEffects();
+
     tArray<cSoundEffect*> m_Effects;
     int m_Chance = kDefaultChance;
     int m_Looped = 0;

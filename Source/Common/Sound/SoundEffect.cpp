@@ -6,6 +6,7 @@
 #include "Common/Sound/SoundFormatDecoder.h"
 #include "Common/Sound/SoundFormatDetector.h"
 #include "Common/Sound/SoundPlatform.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/StringUtils.h"
 #include "Platform/Win32/SystemClock.h"
@@ -50,17 +51,6 @@ void cSoundEffect::Init(int flags, int startOffset)
     if (!file)
         return;
     m_File = file;
-    if (!*file->GetLoaded() && !file->IsStreamed())
-    {
-        try
-        {
-            file->Load();
-        }
-        catch (const cException& e)
-        {
-            SoundError(m_Engine.GetErrorReporter(), "%s", e.GetMessage().GetString());
-        }
-    }
     const cSoundPcmFormat& f = file->GetFormat();
     m_SampleRate = f.sampleRate;
     m_Channels = f.channels;
@@ -73,29 +63,32 @@ void cSoundEffect::Init(int flags, int startOffset)
 
 cSoundFile* cSoundEffect::FindOrMakeFile(int flags, int startOffset)
 {
-    // The file is searched, made and counted under the engine's lock, so
-    // the streaming thread never merges or removes it half-way.
+    // The file is searched, made, loaded and counted under the engine's
+    // lock, so the streaming thread never merges or removes it half-way.
     std::lock_guard lock(m_Engine.GetMutex());
-    cSoundFile* file = (flags & kSoundFlagStreamed) ? nullptr : m_Engine.FindFile(m_Name);
-    if (!file)
+    try
     {
-        try
-        {
-            file = new cSoundFile(m_Engine, m_Name, flags, startOffset);
-        }
-        catch (const cFileException&)
-        {
-            return nullptr; // the file layer's error followed "Can't open soundfile"
-        }
-        catch (const cException& e)
-        {
-            SoundError(m_Engine.GetErrorReporter(), "%s", e.GetMessage().GetString());
-            return nullptr;
-        }
-        m_Engine.AddPendingFile(file);
+        cSoundFile* shared = (flags & kSoundFlagStreamed) ? nullptr : m_Engine.FindFile(m_Name);
+        std::unique_ptr<cSoundFile> made(shared ? nullptr : new cSoundFile(m_Engine, m_Name, flags, startOffset));
+        cSoundFile* file = shared ? shared : made.get();
+        // A file whose load failed is tried again by every effect of its
+        // name: the designer may have put it right meanwhile.
+        if (!*file->GetLoaded() && !file->IsStreamed())
+            file->Load();
+        if (made)
+            m_Engine.AddPendingFile(made.release());
+        file->AddRefCount(1);
+        return file;
     }
-    file->AddRefCount(1);
-    return file;
+    catch (const cException& error)
+    {
+        // An invalid WAV file, or a streamed file that does not open, goes
+        // to the effect's creator; in the editor form the designer is told
+        // instead. Music retries its song and every shot its sound: met
+        // again, the effect is an empty one without a word.
+        cDataErrors::PassOnOnce(error);
+        return nullptr;
+    }
 }
 
 void cSoundEffect::MakeBuffer()

@@ -12,8 +12,11 @@
 // The creator plays, pauses, stops and changes the effect, then hands it
 // over (auto-delete, or Discard) and never deletes it: the engine's removal
 // pass does. The effect registers itself with the engine when it is made,
-// also with sound off or when its file cannot be played (it is then an
-// empty effect that plays nothing).
+// also with sound off or when its file could not be loaded (it is then an
+// empty effect that plays nothing). An invalid WAV file, or a streamed file
+// that does not open, leaves the construction with its error and nothing is
+// registered; in the editor form the designer is told instead. Met again in
+// the same run, the fault makes an empty effect without a word.
 //
 // Threads: the main thread makes and drives the effect, the streaming thread
 // checks its stream end, polls its events, refills, stops and deletes it.

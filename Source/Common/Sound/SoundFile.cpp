@@ -22,14 +22,9 @@ cSoundFile::cSoundFile(cSoundEngine& engine, const CString& name, int flags, int
         Load();
         return;
     }
-    try
-    {
-        m_File.Open(m_Name, kFileRead, false, false, ePathOrigin::eOutside);
-    }
-    catch (const cFileException&)
-    {
-        SoundError(engine.GetErrorReporter(), "Can't open soundfile %s", m_Name.GetString());
-    }
+    // A file that does not open has nothing to stream: its error leaves the
+    // file unmade, and the effect's creator is told by it alone.
+    m_File.Open(m_Name, kFileRead, false, false, ePathOrigin::eOutside);
     m_FileLength = m_File.GetLength();
     DetectFormat();
 }

@@ -9,7 +9,8 @@
 class cTabTable;
 
 // Visits each row of a kit (a tab-separated table with a header row) with
-// the table it belongs to; a missing kit has no rows, a kit that cannot be
-// read (or lacks a column a visit asks for) is warned about, naming `what`.
-void ForEachKitRow(const CString& kitFileName, const char* what,
-                   const std::function<void(const cTabTable& kit, int row)>& visit);
+// the table it belongs to. A kit that is missing or cannot be read, or lacks
+// a column a visit asks for, raises a file error naming the kit; in the
+// editor form it is told once and the rows visited so far stay.
+void ForEachKitRow(const CString& kitFileName, const std::function<void(const cTabTable& kit, int row)>& visit);
+

@@ -74,6 +74,14 @@ float TalkFrame(const cModel& model)
         return 0.0f;
     return float(std::trunc(std::fmod(double(timeGetTime()) * kTalkSpeed, length)));
 }
+
+// A head that does not load: the message shows without it. The preload and
+// every message of its speaker meet the one file, which is the box's cause.
+void WarnHeadUnloaded(const CString& file, const cException& error)
+{
+    const CString head = "Message head " + ToLower(file);
+    WarningLog.Printf(cLogCause(head), "%s: %s", head.GetString(), error.GetMessage().GetString());
+}
 } // namespace
 
 cInGameMessages::cInGameMessages()
@@ -151,7 +159,7 @@ void cInGameMessages::Show(const CString& headModelFile, const CString& text)
         }
         catch (const cException& error)
         {
-            WarningLog.Printf("Message head %s: %s", headModelFile.GetString(), error.GetMessage().GetString());
+            WarnHeadUnloaded(headModelFile, error);
         }
     }
     ShowControl(kMessagesPanel, true);
@@ -220,13 +228,14 @@ void cInGameMessages::PreloadMessageHeads()
     CString name;
     while (finder.Next(name))
     {
+        const CString file = kHeadFolder + name;
         try
         {
-            cModelServer::Instance()->GetModel(ToLower(kHeadFolder + name))->Destruct();
+            cModelServer::Instance()->GetModel(ToLower(file))->Destruct();
         }
         catch (const cException& error)
         {
-            WarningLog.Printf("Message head %s: %s", name.GetString(), error.GetMessage().GetString());
+            WarnHeadUnloaded(file, error);
         }
     }
     if (m_BackImage)

@@ -1,6 +1,7 @@
 #include "Game/Audio/Messages.h"
 
 #include "Common/Reflection/MessageLog.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/IASection.h"
@@ -32,7 +33,7 @@ cMessages::~cMessages()
 
 void cMessages::ReadKit(const CString& kitFileName)
 {
-    ForEachKitRow(kitFileName, "Message kit", [this](const cTabTable& kit, int index) {
+    ForEachKitRow(kitFileName, [this](const cTabTable& kit, int index) {
         const cTabTable::cRow& row = *kit.GetRow(index);
         const CString id = row.GetCell("ID");
         if (id.IsEmpty())
@@ -136,13 +137,18 @@ void cMessages::LoadQueue(const CString& fileName)
         return;
     try
     {
+        const cInfErrorCatcher errors;
         const cInfAnalyzer file(fileName, true);
+        if (errors.GetCount() > 0)
+            throw cFileException(0, fileName, errors.GetFirst());
         const cIASection* root = file.GetRoot();
         for (int i = 0; i < root->GetItemCount(); ++i)
             PlayConversation(root->GetItemAt(i)->GetString(0), 0);
     }
     catch (const cException& error)
     {
-        WarningLog.Printf("The message queue %s is not read: %s", fileName.GetString(), error.GetMessage().GetString());
+        // A save whose queue cannot be read does not load; in the editor
+        // form it is told once and the save loads without its messages.
+        cDataErrors::PassOn(error);
     }
 }

@@ -24,7 +24,9 @@ public:
     // A start delay is counted in 100 ms steps, at most an hour.
     static constexpr int kMaxStartDelay = 36000;
 
-    // Reads the kit; a missing or unreadable kit leaves the table empty (one warning).
+    // Reads the kit. A kit that is missing or unreadable, or has no "ID" or
+    // "Actor" column, raises its error; in the editor form it is told once
+    // and the table holds the rows read before the fault.
     explicit cMessages(const CString& kitFileName);
     // Deletes every conversation.
     ~cMessages() override;
@@ -45,7 +47,8 @@ public:
     void SilenceAll();
     // Writes the queue; false (with a warning) when the file cannot be written.
     bool SaveQueue(const CString& fileName) const;
-    // Queues the IDs of the file, when it exists, in order.
+    // Queues the IDs of the file, when it exists, in order. A file that
+    // cannot be read raises the reader's error (told once in the editor form).
     void LoadQueue(const CString& fileName);
 
     cConversation* FindConversation(const CString& id) const { return m_Conversations.Find(id); }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <utility>
 
 namespace
 {
@@ -120,11 +121,11 @@ int cSoundWrapper::ScaledVolume(int volume) const
     return int(std::clamp<int64_t>(scaled, INT_MIN, INT_MAX));
 }
 
-cWrapperEntry* cSoundWrapper::NewEntry(bool keep)
+std::unique_ptr<cWrapperEntry> cSoundWrapper::NewEntry(bool keep)
 {
     if (m_Entries.GetCount() >= kMaxEntries)
         return nullptr;
-    auto* entry = new cWrapperEntry;
+    auto entry = std::make_unique<cWrapperEntry>();
     entry->keep = keep;
     // Ids only grow; one still held (after a wrap of the counter) is skipped.
     while (m_Entries.Contains(m_NextId) || m_NextId < 0)
@@ -133,20 +134,21 @@ cWrapperEntry* cSoundWrapper::NewEntry(bool keep)
     return entry;
 }
 
-int cSoundWrapper::Add(cWrapperEntry* entry, cSoundEffect* sound, int volume, bool looped)
+int cSoundWrapper::Add(std::unique_ptr<cWrapperEntry> entry, cSoundEffect* sound, int volume, bool looped)
 {
     entry->sound = sound;
     sound->SetVolume(ScaledVolume(volume));
     sound->SetLooped(looped);
     sound->Play();
-    m_Entries.Add(entry->id, entry);
-    return entry->id;
+    const int id = entry->id;
+    m_Entries.Add(id, entry.release());
+    return id;
 }
 
 int cSoundWrapper::Play(const CString& fileName, const tVec3<float>& position, int volume, bool looped, bool keep,
                         float minDistance, float maxDistance)
 {
-    cWrapperEntry* entry = NewEntry(keep);
+    std::unique_ptr<cWrapperEntry> entry = NewEntry(keep);
     if (!entry)
         return -1;
     entry->position = position;
@@ -156,15 +158,16 @@ int cSoundWrapper::Play(const CString& fileName, const tVec3<float>& position, i
     sound->SetPosition(local.x, local.y, local.z);
     sound->SetMinDistance(minDistance);
     sound->SetMaxDistance(maxDistance);
-    return Add(entry, sound, volume, looped);
+    return Add(std::move(entry), sound, volume, looped);
 }
 
 int cSoundWrapper::Play2D(const CString& fileName, int volume, bool looped, bool keep)
 {
-    cWrapperEntry* entry = NewEntry(keep);
+    std::unique_ptr<cWrapperEntry> entry = NewEntry(keep);
     if (!entry)
         return -1;
-    return Add(entry, new cSoundEffect(fileName, 100, 0, 0, kGroup), volume, looped);
+    auto* sound = new cSoundEffect(fileName, 100, 0, 0, kGroup);
+    return Add(std::move(entry), sound, volume, looped);
 }
 
 bool cSoundWrapper::IsPlaying(int id) const

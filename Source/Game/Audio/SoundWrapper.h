@@ -19,6 +19,7 @@
 #include "Common/System/HashMap.h"
 
 #include <cstdint>
+#include <memory>
 
 class cCamera;
 class cSoundEffect;
@@ -113,8 +114,9 @@ public:
     static void DeclareClass(cClass1& c);
 
 private:
-    cWrapperEntry* NewEntry(bool keep);
-    int Add(cWrapperEntry* entry, cSoundEffect* sound, int volume, bool looped);
+    // Null when the wrapper is full; kept only once its sound is made.
+    std::unique_ptr<cWrapperEntry> NewEntry(bool keep);
+    int Add(std::unique_ptr<cWrapperEntry> entry, cSoundEffect* sound, int volume, bool looped);
     static void Apply3D(cWrapperEntry& entry);
     int ScaledVolume(int volume) const;
 

@@ -107,6 +107,16 @@ int FindKitColumn(const cTabTable& kit, const char* name)
     return kit.FindColumn(name, column) ? column : -1;
 }
 
+// The index of a column no variant can do without: a kit that lacks it
+// names no speech at all, so the lookup fails as the table's own does.
+int RequiredKitColumn(const cTabTable& kit, const char* name)
+{
+    int column = -1;
+    if (!kit.FindColumn(name, column))
+        throw cItemNotFoundException(name);
+    return column;
+}
+
 // The type whose key is exactly the `length` bytes at `code`.
 int SpeechTypeOfBytes(const char* code, int length)
 {
@@ -252,11 +262,11 @@ void cSpeechManager::ReadKit(const CString& kitFileName)
     // Every variant lies in the language's speech folder: named once for the whole kit.
     const CString folder = ToLower(MakeLanguageFolder(kSpeechFolder)) + "/";
     int columns[3] = {-1, -1, -1};
-    ForEachKitRow(kitFileName, "Speech kit", [&](const cTabTable& kit, int index) {
+    ForEachKitRow(kitFileName, [&](const cTabTable& kit, int index) {
         if (index == 0)
         {
-            columns[0] = FindKitColumn(kit, "ID");
-            columns[1] = FindKitColumn(kit, "Actor");
+            columns[0] = RequiredKitColumn(kit, "ID");
+            columns[1] = RequiredKitColumn(kit, "Actor");
             columns[2] = FindKitColumn(kit, "Chance");
         }
         const cTabTable::cRow& row = *kit.GetRow(index);

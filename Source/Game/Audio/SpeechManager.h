@@ -110,8 +110,9 @@ private:
 class cSpeechManager
 {
 public:
-    // Reads the kit; a missing or unreadable kit leaves the manager without
-    // actors (one warning).
+    // Reads the kit. A kit that is missing or unreadable, or has no "ID" or
+    // "Actor" column, raises its error; in the editor form it is told once
+    // and the manager has the actors of the rows read before the fault.
     explicit cSpeechManager(const CString& kitFileName);
     virtual ~cSpeechManager();
     cSpeechManager(const cSpeechManager&) = delete;

@@ -3,6 +3,8 @@
 #include "Common/Reflection/BoxedValue.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EditorAttribute.h"
+#include "Common/Reflection/MessageLog.h"
+#include "Common/System/Exception.h"
 #include "Common/System/HashMap.h"
 #include "Common/System/TimerServer.h"
 #include "Game/Effects/EffectHost.h"
@@ -30,6 +32,12 @@ cRetriggerTable& RetriggerGroups()
     static cRetriggerTable table;
     return table;
 }
+
+// The message of a sound file that could not be made into a sound.
+CString SoundUnplayable(const CString& file, const cException& error)
+{
+    return "'" + file + "' sound cannot be played: " + error.GetMessage();
+}
 } // namespace
 
 IMPLEMENT_CLASS(cSoundSubEffectTemplate);
@@ -53,8 +61,17 @@ cSubEffect* cSoundSubEffectTemplate::CreateSubEffect(cEffect& effect) { return n
 void cSoundSubEffectTemplate::Preload()
 {
     cEffectHost& host = GetEffectHost();
-    if (!host.IsSoundLoaded(m_SoundFileName))
+    if (host.IsSoundLoaded(m_SoundFileName))
+        return;
+    try
+    {
         host.PreloadSound(m_SoundFileName, m_Sound3D);
+    }
+    catch (const cException& error)
+    {
+        // An effect's data at fault: posted, and its effects play without the sound.
+        MessageLog.Post(GetClass()->GetName() + ": " + SoundUnplayable(m_SoundFileName, error), kMessageScriptError);
+    }
 }
 
 cSoundSubEffect::~cSoundSubEffect() { VisualTimerServer.RemoveCallbacks(this); }
@@ -98,7 +115,18 @@ void cSoundSubEffect::Start()
 {
     const auto& definition = GetTemplateAs<cSoundSubEffectTemplate>();
     // A suppressed play holds nothing: the sound of an earlier start is not this one's.
-    m_SoundId = MayPlay(definition) ? Play(definition) : -1;
+    m_SoundId = -1;
+    if (!MayPlay(definition))
+        return;
+    try
+    {
+        m_SoundId = Play(definition);
+    }
+    catch (const cException& error)
+    {
+        // An effect's data at fault: posted, and the effect goes on without its sound.
+        PostError(SoundUnplayable(definition.GetSoundFileName(), error));
+    }
     if (m_SoundId == -1)
         return;
     VisualTimerServer.AddTimer(kUpdateSlot, this, &cSoundSubEffect::Update);

@@ -5,12 +5,11 @@
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Prism/PrismText.h"
 #include "Common/Reflection/Event.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
-#include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LogChannel.h"
-#include "Common/System/OptionalInfFile.h"
 #include "Common/System/StringUtils.h"
 #include "Common/System/Time.h"
 #include "Common/System/TimerServer.h"
@@ -23,7 +22,6 @@
 #include "Game/Screens/LegalScreen.h"
 #include "Game/Screens/LevelStart.h"
 
-#include <memory>
 
 namespace
 {
@@ -65,14 +63,24 @@ cDiary::~cDiary() { ReleaseImage(); }
 
 void cDiary::ReadEntries()
 {
-    const cInfErrorCatcher errors;
-    const std::unique_ptr<cInfAnalyzer> file = LoadOptionalInf(kDiaryFile);
-    if (!file || errors.GetCount() > 0)
+    try
     {
-        WarningLog.Printf("%s cannot be read; no mission has a diary", kDiaryFile);
-        return;
+        const cInfErrorCatcher errors;
+        const cInfAnalyzer file(kDiaryFile, true);
+        if (errors.GetCount() > 0)
+            throw cFileException(0, kDiaryFile, errors.GetFirst());
+        AddEntries(*file.GetRoot());
     }
-    const cIASection& root = *file->GetRoot();
+    catch (const cException& error)
+    {
+        // Without the file no mission has its briefing: raised, or in the
+        // editor form told once, every level then starting at once.
+        cDataErrors::PassOn(error);
+    }
+}
+
+void cDiary::AddEntries(const cIASection& root)
+{
     for (int i = 0; i < root.GetSectionCount(); ++i)
     {
         const cIASection& section = *root.GetSectionAt(i);
@@ -122,7 +130,7 @@ bool cDiary::Open(const CString& levelPath, const CString& backScreen)
     m_CurrentPage = 0;
     ShowPage();
     ReleaseImage();
-    if (!entry->imageFileName.IsEmpty() && FileExists(entry->imageFileName))
+    if (!entry->imageFileName.IsEmpty())
     {
         try
         {
@@ -131,8 +139,9 @@ bool cDiary::Open(const CString& levelPath, const CString& backScreen)
         }
         catch (const cException& error)
         {
-            WarningLog.Printf("The diary picture %s: %s", entry->imageFileName.GetString(),
-                              error.GetMessage().GetString());
+            // A picture missing or broken: the level does not start from
+            // here; in the editor form the pages show without it.
+            cDataErrors::PassOn(error);
         }
     }
     const bool turns = entry->pages.size() > 1;

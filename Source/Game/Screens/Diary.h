@@ -7,6 +7,10 @@
 // The entries come from "Inf\Gamelogic\diaryitems.inf", one per root
 // section named after the level's file title: "Text" holds the pages,
 // "ImageFileName" the picture. An entry without pages is left out (logged).
+// A file that is missing or cannot be read, and a picture that does not
+// load, raise their errors; in the editor form the designer is told once
+// and the levels start without briefings, or the pages show without the
+// picture.
 #pragma once
 
 #include "Game/Screens/Dialog.h"
@@ -16,6 +20,7 @@
 #include <functional>
 #include <vector>
 
+class cIASection;
 class cImage3d;
 
 class cDiary : public cDialog
@@ -58,6 +63,8 @@ private:
     void OnActivate() {}
     void OnDeactivate();
     void ReadEntries();
+    // One entry per section that has pages.
+    void AddEntries(const cIASection& root);
     void ShowPage();
     void ReleaseImage();
     // Loads the level and plays it, then waits for the menu music to end;

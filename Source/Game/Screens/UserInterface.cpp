@@ -56,17 +56,30 @@ cUserInterface::cUserInterface(const std::function<void(cUserInterface&)>& regis
 {
     if (registerSelf)
         registerSelf(*this);
-    for (tDialogMaker make : kDialogMakers)
-        m_Dialogs.Add(make(*this));
+    try
+    {
+        for (tDialogMaker make : kDialogMakers)
+            m_Dialogs.Add(make(*this));
+    }
+    catch (...)
+    {
+        // A screen whose data fails it (the diary's file, say) fails the
+        // manager: the screens made before it go with it.
+        DeleteDialogs();
+        throw;
+    }
     cPrism* root = cPrism::Instance();
     if (cPrismScreen* continuous = root ? root->FindScreen(kContinuousScreen) : nullptr)
         continuous->Activate();
 }
 
-cUserInterface::~cUserInterface()
+cUserInterface::~cUserInterface() { DeleteDialogs(); }
+
+void cUserInterface::DeleteDialogs()
 {
     for (cDialog* dialog : m_Dialogs)
         delete dialog;
+    m_Dialogs.Clear();
 }
 
 cDialog* cUserInterface::FindDialog(const CString& name) const

@@ -26,7 +26,8 @@ public:
     static constexpr int kDialogCount = 24;
 
     // `registerSelf` runs before any screen is built, so that screens built
-    // later can reach the manager through whoever keeps it.
+    // later can reach the manager through whoever keeps it. A screen that
+    // cannot be built fails the manager with its error.
     explicit cUserInterface(const std::function<void(cUserInterface&)>& registerSelf = {});
     virtual ~cUserInterface();
     cUserInterface(const cUserInterface&) = delete;
@@ -38,5 +39,7 @@ public:
     cDialog* GetDialog(int index) const { return m_Dialogs[index]; }
 
 private:
+    void DeleteDialogs();
+
     tArray<cDialog*> m_Dialogs; // owned, in construction order
 };

@@ -5,6 +5,8 @@
 
 #include "Common/Sound/SoundError.h"
 #include "Common/Sound/SoundFile.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 
 #include <cmath>
 #include <thread>
@@ -31,6 +33,16 @@ bool BufferPlays(const cSoundEffect& effect)
     DWORD status = 0;
     effect.GetBuffer()->GetStatus(&status);
     return status & DSBSTATUS_PLAYING;
+}
+
+// The engine's lock was let go on the way out of a construction.
+void ExpectUnlocked(cSoundEngine& engine)
+{
+    std::thread other([&engine] {
+        EXPECT_TRUE(engine.GetMutex().try_lock());
+        engine.GetMutex().unlock();
+    });
+    other.join();
 }
 
 class cEffect : public cEffectRig
@@ -196,41 +208,83 @@ TEST_F(cEffect, PlayPercentCountsPlayedTimeOverAKnownDuration)
     }
 }
 
-TEST_F(cEffect, AFileThatCannotBePlayedLeavesAnEmptyEffect)
+TEST_F(cEffect, AFileThatCannotBeLoadedLeavesAnEmptyEffect)
+{
+    cSoundEffect* effect = Effect("missing.wav", 0);
+    // Loaded at the file's construction and once more by the effect.
+    EXPECT_EQ(SoundErrors(m_Boxes),
+              (std::vector<std::string>{"Can't load soundfile missing.wav\n", "Can't load soundfile missing.wav\n"}));
+    EXPECT_EQ(effect->GetBuffer(), nullptr);
+    effect->Play();
+    EXPECT_FALSE(effect->IsPlaying());
+    ExpectUnlocked(m_Engine);
+    HandOver(effect);
+    Pass();
+    EXPECT_EQ(m_Engine.GetActiveEffects().count, 0);
+    EXPECT_EQ(m_Engine.GetFiles().count, 0);
+}
+
+// Played, the first effect of such a file fails with the file's error and
+// leaves nothing behind; in the editor form the designer is told once. A
+// later effect of the fault is an empty one, without a word.
+TEST_F(cEffect, AnInvalidWaveOrAStreamedFileThatDoesNotOpenIsRaisedOrToldOnceThenPlaysNothing)
 {
     WriteBytes(m_Tree.Root() / "bad.wav", std::vector<std::uint8_t>(100, 'x'));
     struct
     {
         const char* name;
         int flags;
-        std::vector<std::string> boxes;
+        const char* error;
     } cases[] = {
-        {"bad.wav", 0, {"Invalid WAV file: bad.wav\n"}},
-        {"BAD.WAV", kSoundFlagStreamed, {"Invalid WAV file: bad.wav\n"}},
-        {"missing.wav", kSoundFlagStreamed, {"Can't open soundfile missing.wav\n"}},
-        // Loaded at the file's construction and once more by the effect.
-        {"missing.wav", 0, {"Can't load soundfile missing.wav\n", "Can't load soundfile missing.wav\n"}},
+        {"bad.wav", 0, "Invalid WAV file: bad.wav"},
+        {"BAD.WAV", kSoundFlagStreamed, "Invalid WAV file: bad.wav"},
+        {"missing.wav", kSoundFlagStreamed, "missing.wav"},
     };
-    for (const auto& c : cases)
-    {
-        m_Boxes.texts.clear();
-        m_Boxes.captions.clear();
-        cSoundEffect* effect = Effect(c.name, c.flags);
-        EXPECT_EQ(SoundErrors(m_Boxes), c.boxes) << c.name;
-        EXPECT_EQ(effect->GetBuffer(), nullptr);
-        effect->Play();
-        EXPECT_FALSE(effect->IsPlaying());
-        // The engine's lock was let go on the way out.
-        std::thread other([this] {
-            EXPECT_TRUE(m_Engine.GetMutex().try_lock());
-            m_Engine.GetMutex().unlock();
-        });
-        other.join();
-        HandOver(effect);
-        Pass();
-        EXPECT_EQ(m_Engine.GetActiveEffects().count, 0) << c.name;
-    }
-    EXPECT_EQ(m_Engine.GetFiles().count, 0);
+    for (const bool editorForm : {false, true})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + (editorForm ? ", editor form" : ", played"));
+            cDataErrors::Start(editorForm);
+            m_Boxes.texts.clear();
+            m_Boxes.captions.clear();
+            std::string raised;
+            try
+            {
+                Effect(c.name, c.flags);
+            }
+            catch (const cException& error)
+            {
+                raised = error.GetMessage().GetString();
+            }
+            ExpectUnlocked(m_Engine);
+            if (editorForm)
+            {
+                EXPECT_EQ(raised, "");
+                ASSERT_EQ(m_Boxes.texts.size(), 1u) << testing::PrintToString(m_Boxes.texts);
+                EXPECT_EQ(m_Boxes.captions[0], "Vantrel");
+                EXPECT_NE(m_Boxes.texts[0].find(c.error), std::string::npos) << m_Boxes.texts[0];
+            }
+            else
+            {
+                EXPECT_NE(raised.find(c.error), std::string::npos) << "raised: " << raised;
+                EXPECT_TRUE(m_Boxes.texts.empty()) << testing::PrintToString(m_Boxes.texts);
+                Pass();
+                EXPECT_EQ(m_Engine.GetActiveEffects().count, int(m_Owned.size())) << "nothing registered";
+            }
+            cSoundEffect* again = Effect(c.name, c.flags);
+            EXPECT_EQ(again->GetFile(), nullptr);
+            again->Play();
+            EXPECT_FALSE(again->IsPlaying());
+            EXPECT_EQ(m_Boxes.texts.size(), editorForm ? 1u : 0u) << "met again: no word";
+            HandOver(again);
+            for (cSoundEffect* made : std::vector<cSoundEffect*>(m_Owned))
+                HandOver(made);
+            Pass();
+            Pass(); // one deletion a pass
+            EXPECT_EQ(m_Engine.GetActiveEffects().count, 0);
+        }
+    EXPECT_EQ(m_Engine.GetFiles().count, 0) << "no file was kept";
+    cDataErrors::Start(false);
 }
 
 TEST_F(cEffect, FlagEightKeepsACopyOfWhatTheBufferGot)

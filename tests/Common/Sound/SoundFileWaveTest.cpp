@@ -246,12 +246,20 @@ TEST_F(cWaveFile, FailuresAreReportedWithTheName)
     auto missing = Open("missing.wav", false);
     EXPECT_EQ(missing->GetDecoder(), nullptr);
     EXPECT_FALSE(*missing->GetLoaded());
-    EXPECT_THROW(Open("gone.wav", true), cFileException); // the length of a file that never opened
+    // A streamed file that never opened: its error alone tells, naming it.
+    try
+    {
+        Open("gone.wav", true);
+        ADD_FAILURE() << "a file that never opened was streamed";
+    }
+    catch (const cFileException& e)
+    {
+        EXPECT_NE(std::string(e.GetMessage().GetString()).find("gone.wav"), std::string::npos);
+    }
 
     const std::vector<std::string> expected = {
         "Unkown file format encountered when loading x.ogg\n", "Press YES to debug, NO to quit",
         "Can't load soundfile missing.wav\n",                  "Press YES to debug, NO to quit",
-        "Can't open soundfile gone.wav\n",                     "Press YES to debug, NO to quit",
     };
     EXPECT_EQ(m_Boxes.texts, expected);
 

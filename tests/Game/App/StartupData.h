@@ -1,6 +1,7 @@
 // The data files the game object reads while it starts (the language list
 // and its texts, the profile list, the mission statistics' names, the
-// game-logic tables, the objectives table, a font list without fonts), the
+// game-logic tables, the objectives table, the message and speech kits
+// without rows, a diary file without diaries, a font list without fonts), the
 // times of the message popups every world reads and the squad bound every
 // lobby reads, small enough to write into every test's own data tree.
 #pragma once
@@ -93,6 +94,9 @@ void WriteStartupData(const tTree& tree)
                    "[PathfinderMap]\n{\ntype = ByteMap\nBlockSize = 1, 1\n}\n"
                    "[VehiclePathfinderMap]\n{\ntype = ByteMap\nBlockSize = 1, 1\n}\n");
     tree.Write("inf/missionobjectives.txt", "ID\tLEVEL_ID\tEnglishShort\tEnglishLong\n");
+    tree.Write("Messages/messagekit.txt", "ID\tActor\tENGLISH\tGERMAN\tFRENCH\tHUNGARIAN\n");
+    tree.Write("Messages/speechkit.txt", "ID\tActor\tChance\n");
+    tree.Write("inf/Gamelogic/diaryitems.inf", "; no mission has a diary\n");
     tree.Write("inf/mouse.inf", "Scales = 1\n");
     tree.Write("inf/fonts.inf", "[Fonts]\n{\n}\n");
     tree.Write("inf/prism/prism.inf", kStartupGuiFile);

@@ -5,6 +5,7 @@
 #include "SpeakerDoubles.h"
 
 #include "Common/Sound/SoundEffect.h"
+#include "Common/System/Exception.h"
 #include "Common/System/LanguageServer.h"
 #include "Common/System/Random.h"
 #include "Game/Audio/Messages.h"
@@ -114,8 +115,7 @@ TEST_F(SpeechManagerTest, KitRowsMakeActorsListsAndFileNames)
     EXPECT_EQ(Str(Entry("Medic", kMount).GetFileName()), "sounds/speeches_hun/medic/medic_mount1.mp2");
     cLanguageServer::Instance()->SetLanguage(kEnglishLanguage);
 
-    manager = std::make_unique<cSpeechManager>("Messages/missing.txt");
-    EXPECT_EQ(manager->GetActorCount(), 0);
+    EXPECT_THROW(cSpeechManager("Messages/missing.txt"), cFileException) << "no kit, no speech: an error";
 }
 
 TEST_F(SpeechManagerTest, ATypeWaitsOutItsDelay)
@@ -186,7 +186,8 @@ TEST_F(SpeechManagerTest, ProbabilityDecidesAndTheLastSpeakerHoldsTheLine)
 
     Silence();
     m_Host.gameTime += 1;
-    cMessages messages("Messages/none.txt");
+    m_Tree.Write("Messages/messagekit.txt", "ID\tActor\tENGLISH\n");
+    cMessages messages("Messages/messagekit.txt");
     messages.PlayingRef() = true;
     m_Host.messages = &messages;
     manager->PlaySpeech(kSelected, Unit("M"));

@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr const char* kDiaries = "[MISSION02]\n{\nText = \"one\", \"two\", \"three\"\nImageFileName = \"none.tga\"\n}\n"
+constexpr const char* kDiaries = "[MISSION02]\n{\nText = \"one\", \"two\", \"three\"\n}\n"
                                  "[mission02]\n{\nText = \"second of the name\"\n}\n"
                                  "[single]\n{\nText = \"only\"\n}\n"
                                  "[empty]\n{\nImageFileName = \"none.tga\"\n}\n";
@@ -68,7 +68,6 @@ TEST_F(DiaryTest, PagesWrapAtBothEndsAndOnePageHidesTheTurnButtons)
     Press("NextPage");
     Press("NextPage");
     EXPECT_EQ(Text("PageNumber"), "3 / 3");
-    EXPECT_EQ(Diary().GetPageImage(), nullptr) << "a missing picture is no error";
 
     Screen("Diary").Deactivate();
     ASSERT_TRUE(Diary().Open("levels/single.level", "PlayCampaign"));

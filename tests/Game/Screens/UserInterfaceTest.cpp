@@ -39,6 +39,13 @@ std::string GuiFile(const std::string& missing = "")
 class UserInterfaceTest : public cPrismFixture
 {
 protected:
+    void SetUp() override
+    {
+        cPrismFixture::SetUp();
+        // The diary reads its file as it is built.
+        WriteFile("inf/Gamelogic/diaryitems.inf", "; no mission has a diary\n");
+    }
+
     void TearDown() override
     {
         manager.reset();

@@ -3,18 +3,22 @@
 // kept inputs.
 //
 //   music: the bytes are a music server file: loaded, its first set (and a
-//          set named by the file's first item) started, 200 updates, saved.
+//          set named by the file's first item) started, 200 updates, saved;
+//          as in the editor form, a song that does not open is told.
 //   kits:  the bytes up to the first NUL are a speech kit, the rest a
-//          message kit: both read, every actor asked to speak every type,
-//          every conversation queued, 300 ticks of 100 ms.
+//          message kit: both read (a kit that cannot be read raises its
+//          error), every actor asked to speak every type, every
+//          conversation queued, 300 ticks of 100 ms.
 //   queue: the bytes are a save game's ".messages" file: loaded into a
-//          small table and played out.
+//          small table (a file that cannot be read raises its error) and
+//          played out.
 // Nothing may crash, hang, leak or read out of bounds.
 #pragma once
 
 #include "Common/Reflection/Class.h"
 #include "Common/Sound/SoundEngine.h"
 #include "Common/Sound/SoundPlatform.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/TimerServer.h"
@@ -115,6 +119,9 @@ inline void Tick(cHost& host)
 inline int FuzzMusic(const std::uint8_t* data, std::size_t size)
 {
     Tree();
+    // As the editor form plays: a song that does not open is told, and the
+    // music goes on to the next.
+    cDataErrors::Start(true);
     Write("music.inf", data, size);
     try
     {
@@ -142,6 +149,7 @@ inline int FuzzMusic(const std::uint8_t* data, std::size_t size)
     server->Save("saved.inf");
     cMusicServer::DeleteInstance();
     cSoundEngine::Instance().RunMainThreadPass();
+    cDataErrors::Start(false);
     return 0;
 }
 
@@ -155,6 +163,7 @@ inline int FuzzKits(const std::uint8_t* data, std::size_t size)
     Write("messagekit.txt", data + (split < size ? split + 1 : size), split < size ? size - split - 1 : 0);
     cHost host;
     cAudioHost* previous = SetAudioHost(&host);
+    try
     {
         cMessages messages("messagekit.txt");
         host.messages = &messages;
@@ -178,6 +187,11 @@ inline int FuzzKits(const std::uint8_t* data, std::size_t size)
         messages.SaveQueue("queue.inf");
         messages.StopConversations();
     }
+    catch (const cException&)
+    {
+        // A kit the reader cannot read, or one without its ID or Actor
+        // column, raises its error.
+    }
     SetAudioHost(previous);
     cSoundEngine::Instance().RunMainThreadPass();
     return 0;
@@ -193,7 +207,14 @@ inline int FuzzQueue(const std::uint8_t* data, std::size_t size)
     {
         cMessages messages("kit.txt");
         host.messages = &messages;
-        messages.LoadQueue("hi.messages");
+        try
+        {
+            messages.LoadQueue("hi.messages");
+        }
+        catch (const cException&)
+        {
+            // A queue the reader cannot read raises its error; nothing was queued.
+        }
         for (int tick = 0; tick < 100 && messages.GetQueueLength() > 0; ++tick)
             Tick(host);
         messages.StopConversations();

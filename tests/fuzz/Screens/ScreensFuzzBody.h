@@ -9,7 +9,8 @@
 // settings back; the scenario screen fills its list from the file (a file
 // the reader cannot read raises its error) and starts each entry; the
 // credits play through and are cut short; the diary opens a level and turns
-// its pages. Nothing may crash, leak or read out of bounds,
+// its pages (a diary file or picture the reader cannot read raises its
+// error). Nothing may crash, leak or read out of bounds,
 // and whatever the file holds, the settings written afterwards read back equal.
 #pragma once
 
@@ -74,13 +75,21 @@ inline void WorkCredits()
             credits->RequestEnd();
 }
 
-// The seeds' level opens its diary, whose pages turn both ways.
+// The seeds' level opens its diary, whose pages turn both ways; a picture
+// that does not load raises its error as the diary opens.
 inline void WorkDiary()
 {
     auto* diary = cDialog::Find<cDiary>();
     if (!diary || diary->FindEntry("levels/tutorial.level") < 0)
         return;
-    diary->Open("levels/tutorial.level", "MainMenu");
+    try
+    {
+        diary->Open("levels/tutorial.level", "MainMenu");
+    }
+    catch (const cException&)
+    {
+        return;
+    }
     for (int turn : {1, 1, -1, -1, -1})
         diary->Turn(turn);
 }
@@ -134,25 +143,40 @@ inline void WorkScenarios()
     }
 }
 
+// A diary file the reader cannot read raises its error as the game builds
+// its screens; a game that starts opens the diary.
+inline void StartAndWorkDiary(const std::function<cGame&()>& startGame)
+{
+    try
+    {
+        startGame();
+    }
+    catch (const cException&)
+    {
+        return;
+    }
+    WorkDiary();
+}
+
 // Runs one input on the game the caller starts after the file is written.
 inline void Run(const std::filesystem::path& root, const uint8_t* data, size_t size,
                 const std::function<cGame&()>& startGame)
 {
-    const eFuzzedFile kind = WriteInput(root, data, size);
-    cGame& game = startGame();
-    switch (kind)
+    switch (WriteInput(root, data, size))
     {
     case eFuzzedFile::eOptions:
-        WorkOptions(game);
+        WorkOptions(startGame());
         break;
     case eFuzzedFile::eScenarios:
+        startGame();
         WorkScenarios();
         break;
     case eFuzzedFile::eCredits:
+        startGame();
         WorkCredits();
         break;
     case eFuzzedFile::eDiary:
-        WorkDiary();
+        StartAndWorkDiary(startGame);
         break;
     }
 }

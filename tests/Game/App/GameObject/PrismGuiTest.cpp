@@ -122,6 +122,8 @@ TEST_F(PrismGuiTest, ToolTipsHideWithTheMouseCursorAndScaleWithIt)
 TEST_F(PrismGuiTest, TheMapRefreshReachesTheInGameScreensMapOnceItHasOne)
 {
     data.Write("inf/prism/gui.inf", "[InGameScreen]\n{\n}\n");
+    // The diary reads its file as the screens are built.
+    data.Write("inf/Gamelogic/diaryitems.inf", "; no mission has a diary\n");
     auto gui = std::make_unique<cPrismGui>();
     gui->RefreshInGameMap();
     gui->CreatePrism("inf/prism/gui.inf");

@@ -10,6 +10,7 @@
 // never make them.
 #include "Common/Reflection/Event.h"
 #include "Common/Reflection/MessageLog.h"
+#include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LogChannel.h"
@@ -23,6 +24,7 @@
 #include "Game/App/Recorder.h"
 #include "Game/App/World/EntityCollection.h"
 #include "Game/App/World/World.h"
+#include "Game/Audio/MusicServer.h"
 #include "Game/Screens/PlayScenario.h"
 #include "TestSupport/StdString.h"
 
@@ -113,6 +115,10 @@ public:
 class BundledMediaGameTest : public cBundledTreeTest
 {
 protected:
+    // The music server outlives the game: its songs would go on streaming
+    // from the removed tree into the next test's game.
+    ~BundledMediaGameTest() override { cMusicServer::DeleteInstance(); }
+
     // A game with the program's own subsystems on the caller's clock.
     std::unique_ptr<cGame> StartGame()
     {
@@ -217,8 +223,8 @@ TEST_F(BundledMediaGameTest, AFileTakenOutOfTheTreeIsReportedWhenTheLevelLoads)
 // The speeches preload from the data tree wherever it lies: from a folder
 // whose path has capital letters and a blank, every speech opens by its name
 // inside the tree. One speech that cannot be opened (a link whose file has
-// gone) shows that the preload reaches every file: it alone is reported, by
-// that name.
+// gone) shows that the preload reaches the files by their names: the start
+// fails with its error, which names it, and no other file is reported.
 TEST_F(BundledMediaGameTest, TheSpeechesPreloadFromADataRootWithCapitalLetters)
 {
     namespace fs = std::filesystem;
@@ -234,10 +240,18 @@ TEST_F(BundledMediaGameTest, TheSpeechesPreloadFromADataRootWithCapitalLetters)
     ASSERT_TRUE(fs::remove(broken));
     fs::create_symlink("gone.mp2", broken);
 
-    std::unique_ptr<cGame> game = StartGame();
-    const std::string faults = SlashedFaults();
-    EXPECT_EQ(Count(faults, "Can't "), 1) << faults;
-    EXPECT_NE(faults.find("Can't open soundfile sounds/speeches/medic/medic_tired1.mp2"), std::string::npos) << faults;
+    std::string raised;
+    try
+    {
+        StartGame();
+    }
+    catch (const cException& error)
+    {
+        raised = Str(error.GetMessage());
+    }
+    std::replace(raised.begin(), raised.end(), '\\', '/');
+    EXPECT_NE(raised.find("sounds/speeches/medic/medic_tired1.mp2"), std::string::npos) << "raised: " << raised;
+    EXPECT_EQ(FileFaults(), std::vector<std::string>{}) << Lines(FileFaults());
 }
 
 // A level's side file that lost its bytes is not taken for an empty list:

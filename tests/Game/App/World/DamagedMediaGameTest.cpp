@@ -3,9 +3,12 @@
 // mark, particle system or sound that reads the file starts in the running
 // demo level, twice. The game reports the file where its rule puts such a
 // report (the texture cache's error box, a data warning of the message log,
-// the sound system's box; a particle sprite that is not there leaves its
-// particles untextured quietly), plays on for seconds without the picture or
-// the sound, and ends cleanly.
+// the sound system's box for a sound that is not there, a script error of
+// the message log for an effect's sound that is no sound file; a particle
+// sprite that is not there leaves its particles untextured quietly), plays
+// on for seconds without the picture or the sound, and ends cleanly. A
+// vehicle's engine loop that is no sound file is no effect's: the level
+// does not load (MissingAudioDataGame holds it).
 //
 // A tank ordered across the valley without its track picture, in single
 // play and on the joining peer of a network game (a test peer hosts on the
@@ -304,7 +307,8 @@ std::vector<cDamagedFile> DamagedFiles()
     std::vector<cDamagedFile> files;
     for (const cMediaCase& media : BundledEffectMedia())
         for (eDamage damage : {eDamage::eMissing, eDamage::eUnreadable})
-            files.push_back({media, damage});
+            if (damage == eDamage::eMissing || media.reader.what != kTheLevel.what)
+                files.push_back({media, damage});
     return files;
 }
 

@@ -1,0 +1,150 @@
+// What the front end reads that a designer left out or broke, in a copy of
+// the bundled tree, met by the real program: the diary file and the main
+// menu's first song as the program starts, and a briefing's picture as the
+// player starts the demo scenario. In the game form the error reaches the
+// shell's box: at start-up it ends the program, later it ends the frame that
+// met it and the player goes on where he was. In the editor form the
+// designer is told once in the "Vantrel" box and the program goes on:
+// without briefings, without the song, or with a briefing without its
+// picture.
+#include "Game/Screens/Diary.h"
+#include "Game/Screens/LevelStart.h"
+#include "Game/Screens/PlayScenario.h"
+#include "Game/Screens/ScreenNames.h"
+#include "Platform/Framework/WinApp.h"
+
+// Last: wx's headers define names of ours as macros.
+#include "Game/App/Gui/BundledAppTest.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace
+{
+constexpr const char* kMenuGameForm = "[Default]\n{\nEditorMode = 0\nFmvOn = 0\n}\n[Screen]\n{\nFullScreen = 0\n}\n";
+constexpr const char* kDiaryFile = "inf/Gamelogic/diaryitems.inf";
+constexpr const char* kDiaryPicture = "Gfx/Interface/FrontEnd/diary.tga";
+
+std::string Lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+}
+
+class MissingMenuDataGuiTest : public BundledAppTest
+{
+protected:
+    void Remove(const char* file) { ASSERT_TRUE(std::filesystem::remove(tree.Root() / file)) << file; }
+
+    // The program in the game form on the copy, the damage done first.
+    void StartTheGameForm(const std::function<void()>& damage)
+    {
+        MakeReadBackApp("", true);
+        CopyTheBundledTree(kMenuGameForm);
+        ASSERT_NO_FATAL_FAILURE(damage());
+        ASSERT_TRUE(app->InitInstance());
+        app->SetActive(true);
+    }
+
+    // The one box, of that caption, naming the fault.
+    void ExpectOneBox(const std::string& caption, const std::string& fault)
+    {
+        ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+        EXPECT_EQ(boxes[0].rfind(caption + ": ", 0), 0u) << boxes[0];
+        EXPECT_NE(Lowered(boxes[0]).find(Lowered(fault)), std::string::npos) << boxes[0];
+    }
+};
+
+struct cStartFault
+{
+    const char* what;
+    std::function<void()> damage;
+    const char* fault; // a part of the error's message
+    // What the editor form does without the file.
+    std::function<void()> goesOn;
+};
+} // namespace
+
+// Left out, broken, or a song that does not open: the game form's start
+// fails in the shell's box, which names the file; OK ends the program. The
+// editor form opens the demo after one box; a level then starts without
+// its briefing, or the menu plays without the song.
+TEST_F(MissingMenuDataGuiTest, AFileTheStartReadsEndsTheGameFormsStartOrIsToldOnceInTheEditorForm)
+{
+    const auto startsWithoutBriefing = [this] {
+        ASSERT_TRUE(OpenBriefing(cPlayScenario::kName, "levels/demo.level"));
+        EXPECT_FALSE(Active(cDiary::kName)) << "no briefing";
+        EXPECT_EQ(Game().GetState(), cGame::ePlay) << "the level plays at once";
+    };
+    const cStartFault faults[] = {
+        {"the diary file", [this] { Remove(kDiaryFile); }, "diaryitems.inf", startsWithoutBriefing},
+        {"a broken diary file",
+         [this] { tree.Write(kDiaryFile, "[demo]\n{\nText = = \"#iDIARY_DEMO_1#\"\n}\n"); },
+         "Error in inf file: diaryitems.inf", startsWithoutBriefing},
+        {"the main menu's first song", [this] { Remove("sounds/music/menu_theme.mp2"); },
+         "sounds/music/menu_theme.mp2", [this] { EXPECT_TRUE(RunFrames(3)); }},
+    };
+    for (const cStartFault& f : faults)
+    {
+        SCOPED_TRACE(f.what);
+        EndTheProgram();
+        boxes.clear();
+        answer = IDOK;
+        ASSERT_NO_FATAL_FAILURE(StartTheGameForm(f.damage));
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); })) << "the shell's box";
+        EXPECT_TRUE(IsQuitPosted()) << "OK ends the program";
+        ClearPostedQuit();
+        ASSERT_NO_FATAL_FAILURE(ExpectOneBox("Fatal exception caught", f.fault));
+        EXPECT_EQ(cGame::Existing(), nullptr);
+
+        EndTheProgram();
+        boxes.clear();
+        MakeReadBackApp("", true);
+        ASSERT_NO_FATAL_FAILURE(OpenTheDemoInEditorForm(false, f.damage));
+        ASSERT_NO_FATAL_FAILURE(ExpectOneBox("Vantrel", f.fault));
+        ASSERT_NO_FATAL_FAILURE(f.goesOn());
+        EXPECT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+    }
+}
+
+// The demo's briefing without its picture. In the game form the player's
+// Start on the scenario screen ends its frame in the shell's box, which
+// names the picture; he goes on (Cancel) on the scenario screen, nothing
+// started. In the editor form the briefing shows its pages without it.
+TEST_F(MissingMenuDataGuiTest, ABriefingsPictureThatIsNotThereEndsTheStartsFrameOrIsToldOnceInTheEditorForm)
+{
+    answer = IDCANCEL;
+    ASSERT_NO_FATAL_FAILURE(StartTheGameForm([this] { Remove(kDiaryPicture); }));
+    ASSERT_TRUE(FramesUntil([] { return cGame::Existing() != nullptr; }));
+    cDialog::DeactivateGuiScreen(ScreenNames::kLegalScreen);
+    cDialog::ActivateGuiScreen(ScreenNames::kMainMenu);
+    ASSERT_TRUE(RunFrames(2));
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_TRUE(Reaches(ScreenNames::kMainMenu));
+    Click(ScreenNames::kMainMenu, "PlayScenario");
+    ASSERT_TRUE(Reaches(cPlayScenario::kName));
+    Click(cPlayScenario::kName, "Start");
+    ASSERT_TRUE(FramesUntil([&] { return !boxes.empty(); })) << "the shell's box";
+    EXPECT_TRUE(RunFrames(3)) << "Cancel: the frames run on";
+    ASSERT_NO_FATAL_FAILURE(ExpectOneBox("Fatal exception caught", kDiaryPicture));
+    EXPECT_FALSE(Active(cDiary::kName));
+    EXPECT_TRUE(Active(cPlayScenario::kName)) << "the player is where he pressed Start";
+    EXPECT_NE(Game().GetState(), cGame::ePlay) << "nothing started";
+
+    EndTheProgram();
+    boxes.clear();
+    MakeReadBackApp("", true);
+    ASSERT_NO_FATAL_FAILURE(OpenTheDemoInEditorForm(false, [this] { Remove(kDiaryPicture); }));
+    ASSERT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_TRUE(OpenBriefing(cPlayScenario::kName, "levels/demo.level"));
+    EXPECT_TRUE(RunFrames(2));
+    ASSERT_NO_FATAL_FAILURE(ExpectOneBox("Vantrel", kDiaryPicture));
+    EXPECT_TRUE(Active(cDiary::kName)) << "the briefing shows";
+    ASSERT_NE(Dialog<cDiary>().GetCurrentEntry(), nullptr);
+    EXPECT_EQ(Dialog<cDiary>().GetCurrentEntry()->name, CString("demo"));
+    EXPECT_EQ(Dialog<cDiary>().GetPageImage(), nullptr) << "without its picture";
+}
