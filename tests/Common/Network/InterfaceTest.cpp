@@ -282,9 +282,9 @@ TEST(TcpInterfaces, StreamFramesSurviveAnyCutAndEachClientHasItsOwnBuffer)
     server.StopThread();
 }
 
-TEST(UdpInterfaces, MalformedDataIsDroppedAndTheThreadGoesOn)
+TEST(UdpInterfaces, MalformedDataIsDroppedAndTheThreadGoesOnItsCauseLoggedOnce)
 {
-    // An owner that refuses frames starting with '!' as malformed.
+    // An owner that refuses frames starting with '!' or '?' as malformed.
     class cPickyUser : public cRecordingUser
     {
     public:
@@ -292,20 +292,37 @@ TEST(UdpInterfaces, MalformedDataIsDroppedAndTheThreadGoesOn)
         {
             if (length > 0 && data[0] == '!')
                 throw cMalformedData("refused");
+            if (length > 0 && data[0] == '?')
+                throw cMalformedData("no such kind");
             cRecordingUser::OnData(clientId, data, length);
         }
     } user;
+    std::vector<std::string> lines;
+    std::mutex linesMutex;
+    static std::function<void(const char*)> s_Log;
+    s_Log = [&](const char* line) {
+        std::lock_guard<std::mutex> lock(linesMutex);
+        lines.emplace_back(line);
+    };
+    SetNetworkLogSink([](const char*, const char* line) { s_Log(line); });
     cInterface_UDP_Server server(&user);
     server.SetBindAddress(kLoopback);
     server.Start(0);
     cRawPeer peer;
     peer.SendTo(server.BoundPort(), {0, 0});
     peer.SendTo(server.BoundPort(), {1, 0, '!', 2, 0, 'o', 'k'});
-    peer.SendTo(server.BoundPort(), {2, 0, 'g', 'o'});
+    peer.SendTo(server.BoundPort(), {1, 0, '!', 1, 0, '?'});
+    peer.SendTo(server.BoundPort(), {1, 0, '!', 2, 0, 'g', 'o'});
     ASSERT_TRUE(user.WaitFor([](auto& u) { return u.m_Frames.size() == 2; }));
+    server.StopThread();
+    SetNetworkLogSink(nullptr);
     EXPECT_EQ(Frames(user), (std::vector<std::string>{"0:ok", "0:go"}));
-    EXPECT_EQ(server.MalformedDropped(), 1);
+    EXPECT_EQ(server.MalformedDropped(), 4);
     EXPECT_TRUE(user.m_Errors.empty());
+    std::lock_guard<std::mutex> lock(linesMutex);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Add Client: 0", "Frame dropped: malformed: refused",
+                                               "Frame dropped: malformed: no such kind"}))
+        << "a cause is told once, however often the peer sends it";
 }
 
 TEST(UdpInterfaces, AProgramErrorOfTheOwnerEndsOnlyTheStepThatRaisedIt)
