@@ -110,6 +110,41 @@ std::vector<std::string> Frames(cRecordingUser& user)
     std::lock_guard<std::mutex> lock(user.m_Mutex);
     return user.m_Frames;
 }
+
+// The network log's lines while it lives, as the interface threads write them.
+class cNetworkLogLines
+{
+public:
+    cNetworkLogLines()
+    {
+        s_Current = this;
+        SetNetworkLogSink(&Write);
+    }
+    ~cNetworkLogLines()
+    {
+        SetNetworkLogSink(nullptr);
+        s_Current = nullptr;
+    }
+    cNetworkLogLines(const cNetworkLogLines&) = delete;
+    cNetworkLogLines& operator=(const cNetworkLogLines&) = delete;
+
+    std::vector<std::string> Lines()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Lines;
+    }
+
+private:
+    static void Write(const char*, const char* line)
+    {
+        std::lock_guard<std::mutex> lock(s_Current->m_Mutex);
+        s_Current->m_Lines.emplace_back(line);
+    }
+
+    static inline cNetworkLogLines* s_Current = nullptr;
+    std::mutex m_Mutex;
+    std::vector<std::string> m_Lines;
+};
 } // namespace
 
 TEST(FrameSplitter, DeliversWholeFramesWhateverTheCuts)
@@ -297,14 +332,7 @@ TEST(UdpInterfaces, MalformedDataIsDroppedAndTheThreadGoesOnItsCauseLoggedOnce)
             cRecordingUser::OnData(clientId, data, length);
         }
     } user;
-    std::vector<std::string> lines;
-    std::mutex linesMutex;
-    static std::function<void(const char*)> s_Log;
-    s_Log = [&](const char* line) {
-        std::lock_guard<std::mutex> lock(linesMutex);
-        lines.emplace_back(line);
-    };
-    SetNetworkLogSink([](const char*, const char* line) { s_Log(line); });
+    cNetworkLogLines log;
     cInterface_UDP_Server server(&user);
     server.SetBindAddress(kLoopback);
     server.Start(0);
@@ -315,12 +343,10 @@ TEST(UdpInterfaces, MalformedDataIsDroppedAndTheThreadGoesOnItsCauseLoggedOnce)
     peer.SendTo(server.BoundPort(), {1, 0, '!', 2, 0, 'g', 'o'});
     ASSERT_TRUE(user.WaitFor([](auto& u) { return u.m_Frames.size() == 2; }));
     server.StopThread();
-    SetNetworkLogSink(nullptr);
     EXPECT_EQ(Frames(user), (std::vector<std::string>{"0:ok", "0:go"}));
     EXPECT_EQ(server.MalformedDropped(), 4);
     EXPECT_TRUE(user.m_Errors.empty());
-    std::lock_guard<std::mutex> lock(linesMutex);
-    EXPECT_EQ(lines, (std::vector<std::string>{"Add Client: 0", "Frame dropped: malformed: refused",
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Add Client: 0", "Frame dropped: malformed: refused",
                                                "Frame dropped: malformed: no such kind"}))
         << "a cause is told once, however often the peer sends it";
 }
@@ -347,14 +373,7 @@ TEST(UdpInterfaces, AProgramErrorOfTheOwnerEndsOnlyTheStepThatRaisedIt)
     private:
         std::atomic<bool> m_TickedOnce{false};
     } user;
-    std::vector<std::string> lines;
-    std::mutex linesMutex;
-    static std::function<void(const char*)> s_Log;
-    s_Log = [&](const char* line) {
-        std::lock_guard<std::mutex> lock(linesMutex);
-        lines.emplace_back(line);
-    };
-    SetNetworkLogSink([](const char*, const char* line) { s_Log(line); });
+    cNetworkLogLines log;
     cInterface_UDP_Server server(&user);
     server.SetBindAddress(kLoopback);
     server.Start(0);
@@ -365,10 +384,9 @@ TEST(UdpInterfaces, AProgramErrorOfTheOwnerEndsOnlyTheStepThatRaisedIt)
     ASSERT_TRUE(user.WaitFor([](auto& u) { return u.m_Frames.size() == 2 && u.m_TickTimes.size() >= 2; }))
         << "frames and ticks go on";
     server.StopThread();
-    SetNetworkLogSink(nullptr);
     EXPECT_EQ(Frames(user), (std::vector<std::string>{"0:ok", "0:go"}));
     EXPECT_EQ(server.MalformedDropped(), 1);
-    std::lock_guard<std::mutex> lock(linesMutex);
+    const std::vector<std::string> lines = log.Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Network thread: tick failed"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Frame dropped: no such player"), lines.end());
 }

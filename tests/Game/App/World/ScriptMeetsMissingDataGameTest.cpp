@@ -19,13 +19,15 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
 constexpr const char* kFlareDemoLevel = "levels/demo.level";
 constexpr const char* kFlareDemoInTheEditor = "[Default]\n{\nEditorMode = 1\nLevel = \"levels/demo.level\"\n}\n";
 constexpr const char* kSparksFile = "inf/Effects/Particles/sparks.inf";
-// A world event ahead of the mission's own, as a designer adds one.
+// A world event that fires the signal's flare.
 constexpr const char* kFlareEvent = "[Demo.Flare : cESEvent]\n{\nName = Demo.Flare\nEnabled = 1\nType = 8\n"
                                     "[Procedures *]\n{\n[: cEPlayEffect]\n{\nEntity = Signal1\n}\n}\n}\n";
 constexpr int32_t kFlareFrameMs = 40;
@@ -83,19 +85,25 @@ cFlarePlay PlayTheFlare(bool editorForm)
     return play;
 }
 
-cDamagedTree& AddTheFlare(cDamagedTree& data)
+// The copy with the flare event ahead of the mission's own, as a designer
+// adds one.
+class ScriptMeetsMissingDataGame : public testing::Test
 {
-    data.tree.Write("levels/demo.events", kFlareEvent + data.tree.Read("levels/demo.events"));
-    return data;
-}
+protected:
+    ScriptMeetsMissingDataGame()
+    {
+        data.tree.Write("levels/demo.events", kFlareEvent + data.tree.Read("levels/demo.events"));
+    }
+    void LeaveOutTheSparks() { ASSERT_TRUE(std::filesystem::remove(data.tree.Root() / kSparksFile)); }
+
+    const cParticleDefinitionsOfThisTree definitions;
+    const cDamagedTree data;
+};
 } // namespace
 
-TEST(ScriptMeetsMissingDataGame, PlayedTheFirstPassThatMeetsItEndsItsFrameWithTheErrorAndTheGameGoesOn)
+TEST_F(ScriptMeetsMissingDataGame, PlayedTheFirstPassThatMeetsItEndsItsFrameWithTheErrorAndTheGameGoesOn)
 {
-    const cParticleDefinitionsOfThisTree definitions;
-    cDamagedTree data;
-    AddTheFlare(data);
-    ASSERT_TRUE(std::filesystem::remove(data.tree.Root() / kSparksFile));
+    ASSERT_NO_FATAL_FAILURE(LeaveOutTheSparks());
     const cFlarePlay play = PlayTheFlare(false);
     ASSERT_EQ(play.raised.size(), 1u) << testing::PrintToString(play.raised);
     EXPECT_NE(play.raised[0].find("sparks.inf"), std::string::npos) << play.raised[0];
@@ -103,12 +111,9 @@ TEST(ScriptMeetsMissingDataGame, PlayedTheFirstPassThatMeetsItEndsItsFrameWithTh
     EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
 }
 
-TEST(ScriptMeetsMissingDataGame, InTheEditorFormTheDesignerIsToldOnceAndTheScriptsGoOn)
+TEST_F(ScriptMeetsMissingDataGame, InTheEditorFormTheDesignerIsToldOnceAndTheScriptsGoOn)
 {
-    const cParticleDefinitionsOfThisTree definitions;
-    cDamagedTree data;
-    AddTheFlare(data);
-    ASSERT_TRUE(std::filesystem::remove(data.tree.Root() / kSparksFile));
+    ASSERT_NO_FATAL_FAILURE(LeaveOutTheSparks());
     const cFlarePlay play = PlayTheFlare(true);
     EXPECT_TRUE(play.raised.empty()) << play.raised.front();
     ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
@@ -117,11 +122,8 @@ TEST(ScriptMeetsMissingDataGame, InTheEditorFormTheDesignerIsToldOnceAndTheScrip
     EXPECT_EQ(play.objectives, kDemoStartingObjectives);
 }
 
-TEST(ScriptMeetsMissingDataGame, WithItsDefinitionTheFlareFiresWithoutAWord)
+TEST_F(ScriptMeetsMissingDataGame, WithItsDefinitionTheFlareFiresWithoutAWord)
 {
-    const cParticleDefinitionsOfThisTree definitions;
-    cDamagedTree data;
-    AddTheFlare(data);
     for (const bool editorForm : {false, true})
     {
         SCOPED_TRACE(editorForm ? "editor form" : "played");
