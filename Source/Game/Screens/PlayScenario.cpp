@@ -10,7 +10,6 @@
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LogChannel.h"
 #include "Game/App/Flow/Campaign.h"
-#include "Game/App/Flow/SoldierPool.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/Screens/CampaignFiles.h"
 #include "Game/Screens/LevelStart.h"
