@@ -204,9 +204,9 @@ void cInterface::RunLoop()
             if (!Step(lastTick))
                 return;
         }
-        catch (const cMalformedData&)
+        catch (const cMalformedData& refused)
         {
-            ++m_MalformedDropped;
+            RefuseMalformed(refused);
         }
         catch (const cNetworkException& error)
         {
@@ -222,9 +222,26 @@ void cInterface::RunLoop()
         {
             // A program exception of the owner's handler ends the step that
             // raised it, not the thread, which nothing stands above.
-            LogLine(kProgLog, "Network thread: %s", error.GetMessage().GetString());
+            LogOnce("Network thread: " + error.GetMessage());
         }
     }
+}
+
+void cInterface::RefuseMalformed(const cNetworkException& refused)
+{
+    RefuseFrame("malformed: " + refused.text);
+}
+
+void cInterface::RefuseFrame(const CString& why)
+{
+    ++m_MalformedDropped;
+    LogOnce("Frame dropped: " + why);
+}
+
+void cInterface::LogOnce(const CString& line)
+{
+    if (m_LoggedLines.insert(line.GetString()).second)
+        LogLine(kProgLog, "%s", line.GetString());
 }
 
 bool cInterface::Step(uint32_t& lastTick)

@@ -11,7 +11,8 @@
 // its destructor, before its own members go.
 //
 // Bytes from a peer that its owner refuses as malformed (cMalformedData)
-// are dropped and counted here; they never end the thread.
+// are dropped and counted here, their cause logged once; they never end the
+// thread.
 #pragma once
 
 #include "Common/Network/NetworkClock.h"
@@ -23,6 +24,8 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -88,7 +91,13 @@ public:
     void SetClock(tClock clock) { m_Clock = std::move(clock); }
 
 protected:
-    void CountMalformed() { ++m_MalformedDropped; }
+    // A frame or datagram the owner refused, counted as malformed. Its cause
+    // is written to the log once: a peer that sends the same thing again
+    // and again fills no log. Only the interface's thread calls these.
+    void RefuseMalformed(const cNetworkException& refused);
+    void RefuseFrame(const CString& why);
+    // The line, unless this interface has written it before.
+    void LogOnce(const CString& line);
 
     cSocketUser* m_Owner;
     tClock m_Clock;
@@ -116,6 +125,7 @@ private:
     std::atomic<eState> m_State{eCreated};
     std::atomic<bool> m_StopRequested{false};
     std::atomic<int> m_MalformedDropped{0};
+    std::set<std::string> m_LoggedLines; // the thread's own
     Winsock::WSAEVENT m_StopEvent = nullptr;
     Winsock::WSAEVENT m_CommandEvent = nullptr;
 

@@ -2,7 +2,6 @@
 #include "Common/Network/InterfaceSimple.h"
 #include "Common/Network/ByteCursor.h"
 #include "Common/Network/NetworkException.h"
-#include "Common/Network/NetworkLog.h"
 #include "Common/System/Exception.h"
 
 #include <algorithm>
@@ -142,16 +141,15 @@ void cInterface_Simple::DeliverGuarded(const uint8_t* start, size_t length, int 
     {
         Deliver(start, length, clientId);
     }
-    catch (const cMalformedData&)
+    catch (const cMalformedData& refused)
     {
-        CountMalformed();
+        RefuseMalformed(refused);
     }
     catch (const cException& error)
     {
         // The frame made the owner fail: it is dropped as a malformed one
         // is, and the thread, which nothing stands above, goes on.
-        CountMalformed();
-        LogLine(kProgLog, "Frame dropped: %s", error.GetMessage().GetString());
+        RefuseFrame(error.GetMessage());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Common/Script/ESGlobalVariables.h"
 #include "Common/Script/NodeProperties.h"
 #include "Common/Script/ScriptServices.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/StringUtils.h"
 
@@ -18,6 +19,19 @@ namespace
 {
 const char* const kThisUnit = "ThisUnit";
 const char* const kThisSquad = "ThisSquad";
+
+// The event runs under way: an event's statements may run another event, of
+// this machine or of another one. Scripts run on the main thread only.
+int g_RunsUnderWay = 0;
+
+class cRunUnderWay
+{
+public:
+    cRunUnderWay() { ++g_RunsUnderWay; }
+    ~cRunUnderWay() { --g_RunsUnderWay; }
+    cRunUnderWay(const cRunUnderWay&) = delete;
+    cRunUnderWay& operator=(const cRunUnderWay&) = delete;
+};
 } // namespace
 
 cESVirtualMachine::cESVirtualMachine() : m_Events(new tEvents), m_EventGeneration(GetEventGeneration()) {}
@@ -116,14 +130,20 @@ void cESVirtualMachine::RunEventByName(const CString& key, bool keepTemporaries)
         RemoveTemporaryVariables();
 }
 
-// A failure below a statement ends this event's run only: level scripts
-// come from users, and one broken script call must not stop the others.
+// A break ends this event's run; so does an effect a script names and the
+// effect server lacks, which stays a script message as the game goes on. Any
+// other error below a statement is a fault of the data behind the script (a
+// name no table holds, a path refused): the run that meets it first passes
+// it on, out of the pass, to whoever drives it; in the editor form the
+// designer is told instead, once, and the machine goes on with its next
+// event. Met again at a later tick, it ends the run without a word.
 void cESVirtualMachine::RunEvent(cESContext* context, cESEvent* event, cESCallFrame* frame)
 {
     const bool topLevel = context->IsOutsideStatements();
     if (topLevel)
         context->BeginTopLevelRun();
     context->SetEvent(event);
+    const cRunUnderWay run;
     try
     {
         event->Run(context, frame);
@@ -131,15 +151,32 @@ void cESVirtualMachine::RunEvent(cESContext* context, cESEvent* event, cESCallFr
     catch (const cESBreakException&)
     {
     }
-    catch (const cException& e)
+    catch (const cLogException& missingEffect)
     {
-        ReportFailure(context, e.GetMessage());
+        ReportFailure(context, missingEffect.GetMessage());
     }
-    catch (const std::exception& e)
+    catch (const cException& error)
     {
-        ReportFailure(context, e.what());
+        FailRun(context, error);
+    }
+    catch (const std::exception& error)
+    {
+        // The standard error goes on as itself; its text stands for it in the editor's box.
+        FailRun(context, cException(error.what(), kSimpleExceptionKind));
     }
     context->EndEventRun(topLevel);
+}
+
+void cESVirtualMachine::FailRun(const cESContext* context, const cException& error)
+{
+    // Played, a run inside another one's statements (a subroutine, an event
+    // a statement raised on another machine) lets the error through whole:
+    // the outermost run writes it, the context still naming the statement
+    // that failed, and alone decides whether this is its first meeting.
+    if (g_RunsUnderWay > 1 && !cDataErrors::IsEditorForm())
+        throw;
+    ReportFailure(context, error.GetMessage());
+    cDataErrors::PassOnOnce(error);
 }
 
 void cESVirtualMachine::ReportFailure(const cESContext* context, const CString& message)

@@ -25,6 +25,7 @@
 #include <memory>
 
 class cESContext;
+class cException;
 class cESEvent;
 struct cESCallFrame;
 
@@ -59,8 +60,9 @@ public:
     // Runs the first event attached under the key, whatever its type;
     // nothing when none is. Unless `keepTemporaries`, drops the temporaries after.
     void RunEventByName(const CString& key, bool keepTemporaries);
-    // Runs one event in the context; a break, or an error of one of its
-    // statements, ends only this event's run.
+    // Runs one event in the context; a break ends only this event's run. An
+    // error of one of its statements ends it too: played, its first meeting
+    // leaves to whoever drives the pass; in the editor form it is told once.
     void RunEvent(cESContext* context, cESEvent* event, cESCallFrame* frame);
 
     // Stores the object under the name, replacing (and, when owned,
@@ -97,6 +99,9 @@ private:
     void ForgetTemporary(const CString& name);
     // The script error of a statement that failed with `message`.
     static void ReportFailure(const cESContext* context, const CString& message);
+    // Only from inside the handler of `error`, which a statement raised:
+    // the run ends, its script error written, and the error goes on.
+    static void FailRun(const cESContext* context, const cException& error);
 
     cObject* m_ThisUnit = nullptr;   // not owned
     cObject* m_ThisSquad = nullptr;  // not owned

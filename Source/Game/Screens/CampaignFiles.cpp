@@ -1,6 +1,7 @@
 #include "Game/Screens/CampaignFiles.h"
 
 #include "Common/Prism/PrismListBox.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Common/System/FileFinder.h"
@@ -9,6 +10,7 @@
 #include "Common/System/LogChannel.h"
 #include "Common/System/StringUtils.h"
 #include "Game/App/Flow/Campaign.h"
+#include "Game/App/Flow/SoldierPool.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/MessageBox.h"
 #include "Platform/Win32/PathResolver.h"
@@ -71,11 +73,36 @@ bool ReadListedName(const std::filesystem::path& real, const CString& path, CStr
     return false;
 }
 
-const cCampaignList* CampaignListOrNull(CString& why)
+// Runs `read` on a file of the designer's. A fault of it, a parse error
+// included, is raised, or told once in the editor form (false); `forget`
+// first drops what a failed read left.
+template <class Read, class Forget>
+bool ReadDesignersFile(const char* fileName, Read read, Forget forget)
+{
+    try
+    {
+        const cInfErrorCatcher errors;
+        read();
+        if (errors.GetCount() > 0)
+            throw cFileException(0, fileName, errors.GetFirst());
+        return true;
+    }
+    catch (const cException& error)
+    {
+        forget();
+        cDataErrors::PassOn(error);
+        return false;
+    }
+}
+
+// The campaign list; null (told once, editor form) when it cannot be read.
+// A list read past a parse error is not kept: the next use reads the file again.
+const cCampaignList* CampaignListOrNull()
 {
     const cCampaignList* list = nullptr;
-    why = CampaignFileFailure([&list] { list = cCampaignList::Instance(); });
-    return why.IsEmpty() ? list : nullptr;
+    const bool read = ReadDesignersFile(
+        cCampaignList::kFileName, [&list] { list = cCampaignList::Instance(); }, [] { cCampaignList::DeleteInstance(); });
+    return read ? list : nullptr;
 }
 
 // The locale's time format without its seconds field (and the separator before it).
@@ -139,15 +166,22 @@ bool WriteState(const CString& path, const cCampaignState& state)
     return false;
 }
 
+void ReadDefaultState(cCampaignState& state)
+{
+    ReadDesignersFile(
+        kDefaultStateFile, [&state] { cCampaignState::Load(kDefaultStateFile, false, state); },
+        [&state] { state.MakeSoldierPool().Clear(); });
+}
+
 CString LevelAt(int index)
 {
+    const cCampaignList* list = CampaignListOrNull();
+    if (!list)
+        return CString();
+    if (index >= 0 && index < list->GetCount())
+        return list->GetAt(index).FileName;
     CString why;
-    if (const cCampaignList* list = CampaignListOrNull(why))
-    {
-        if (index >= 0 && index < list->GetCount())
-            return list->GetAt(index).FileName;
-        why.Format("the mission %d is not in the campaign", index);
-    }
+    why.Format("the mission %d is not in the campaign", index);
     WarningLog.Printf("The campaign cannot go on: %s", why.GetString());
     if (auto* box = cDialog::Find<cMessageBox>())
         box->Show("The campaign cannot go on: " + why);
@@ -156,17 +190,13 @@ CString LevelAt(int index)
 
 CString MissionNameAt(int index)
 {
-    CString why;
-    const cCampaignList* list = CampaignListOrNull(why);
+    const cCampaignList* list = CampaignListOrNull();
     return list && index >= 0 && index < list->GetCount() ? list->GetAt(index).Name : CString();
 }
 
 int MissionCount()
 {
-    CString why;
-    const cCampaignList* list = CampaignListOrNull(why);
-    if (!list)
-        WarningLog.Printf("The campaign list cannot be read: %s", why.GetString());
+    const cCampaignList* list = CampaignListOrNull();
     return list ? list->GetCount() : 0;
 }
 

@@ -20,18 +20,27 @@ inline constexpr const char* kRestartFile = "Save\\restart";
 inline constexpr const char* kDefaultStateFile = "Inf\\Gamelogic\\DefSoldierPool.inf";
 inline constexpr int kMostNameChars = 127;
 
-// Reads a campaign state; false (logged with `what` and the reason) when
-// the file cannot be read, the state then as the reader left it.
+// Reads a campaign state of the player's (a saved campaign, the restart
+// point); false (logged with `what` and the reason) when the file cannot be
+// read, the state then as the reader left it.
 bool ReadState(const char* what, const CString& path, cCampaignState& state);
+// Reads the designer's starting state, kDefaultStateFile. A file that
+// cannot be read is the data's fault: raised, or told once in the editor
+// form, where the state goes on with an empty soldier pool.
+void ReadDefaultState(cCampaignState& state);
 // Writes a campaign state; false (logged) when it cannot be written.
 bool WriteState(const CString& path, const cCampaignState& state);
 
-// The campaign list's level file of the mission at `index`, or empty after
-// the message box has said why (no campaign list, an index outside it).
+// The campaign list, "Inf\Campaigns.inf", is the designer's: a list that
+// cannot be read is raised, or told once in the editor form, where the
+// answers below are then empty or 0.
+//
+// The campaign list's level file of the mission at `index`; empty when
+// there is none (the message box says why for an index outside the list).
 CString LevelAt(int index);
 // The display name of the mission at `index`, empty when there is none.
 CString MissionNameAt(int index);
-// The number of missions; 0 (logged) without a campaign list.
+// The number of missions.
 int MissionCount();
 
 // The saved campaigns, newest first (equal times by name), and the name

@@ -205,11 +205,17 @@ void cDiary::Start()
     cPrismScreen* screen = GetScreen();
     if (screen)
         screen->SetInputBlocked(true);
-    // The message box names a level that cannot be loaded; the player is back where the diary came from.
-    if (!PlayLevel() && !m_BackScreen.IsEmpty())
-        ActivateGuiScreen(m_BackScreen);
-    if (screen)
-        screen->SetInputBlocked(false);
+    // A level that cannot be loaded leaves the player where the diary came from.
+    const auto unblock = [screen] {
+        if (screen)
+            screen->SetInputBlocked(false);
+    };
+    PlayLevel([this, &unblock] {
+        unblock();
+        if (!m_BackScreen.IsEmpty())
+            ActivateGuiScreen(m_BackScreen);
+    });
+    unblock();
 }
 
 void cDiary::StepVisualTimers()
@@ -221,9 +227,9 @@ void cDiary::StepVisualTimers()
     VisualTimerServer.Update();
 }
 
-bool cDiary::PlayLevel()
+bool cDiary::PlayLevel(const std::function<void()>& ifNotLoaded)
 {
-    if (!StartLevelPlay(m_LevelPath))
+    if (!StartLevelPlay(m_LevelPath, {}, ifNotLoaded))
         return false;
     StepVisualTimers();
     if (cGame* game = cGame::Existing())

@@ -68,8 +68,8 @@ private:
     void ShowPage();
     void ReleaseImage();
     // Loads the level and plays it, then waits for the menu music to end;
-    // false when the level could not be loaded.
-    bool PlayLevel();
+    // false when the level could not be loaded (`ifNotLoaded` ran first).
+    bool PlayLevel(const std::function<void()>& ifNotLoaded = {});
     void StepVisualTimers();
 
     std::vector<cEntry> m_Entries;

@@ -258,20 +258,23 @@ void cInGameOptions::RestartMission(int32_t answer)
     }
     Deactivate();
     cGame* game = cGame::Existing();
+    // The state is read while the mission is still there: a starting state
+    // that cannot be read leaves the player in it.
+    cCampaignState& state = *cCampaignState::Instance();
+    if (game && game->CampaignFlagRef() != 0)
+        CampaignFiles::ReadState("Restart point", CampaignFiles::kRestartFile, state);
+    else
+        CampaignFiles::ReadDefaultState(state);
     const CString level = game ? game->GetLoadedLevel() : CString();
     if (cGameSubsystems* subsystems = MenuSubsystems())
         subsystems->FadeOutMusic(kMenuFadeToStop, 0);
     DeactivateGuiScreen(ScreenNames::kInGameScreen);
     DeactivateGuiScreen(ScreenNames::kGameViewport);
     DropWorldAndViews();
-    const bool campaign = game && game->CampaignFlagRef() != 0;
-    CampaignFiles::ReadState("Restart point", campaign ? CampaignFiles::kRestartFile : CampaignFiles::kDefaultStateFile,
-                             *cCampaignState::Instance());
-    if (!StartLevelPlay(level))
-    {
-        // The message box names the level; the player is back in the menus.
+    // A level that cannot be loaded leaves the player in the menus.
+    StartLevelPlay(level, {}, [] {
         if (auto* background = Find<cBackgroundScreen>())
             background->Show(cLegalScreen::kMenuBackground);
         ActivateGuiScreen(ScreenNames::kMainMenu);
-    }
+    });
 }

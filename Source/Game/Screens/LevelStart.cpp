@@ -1,26 +1,30 @@
 #include "Game/Screens/LevelStart.h"
 
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/LogChannel.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/Screens/Diary.h"
 #include "Game/Screens/Dialog.h"
-#include "Game/Screens/MessageBox.h"
 #include "Game/Screens/ScreenNames.h"
 
 #include <stdexcept>
 
 namespace
 {
-void ReportUnloadable(const CString& level, const CString& why)
+// Only from inside the handler of `error`: the caller's screens go back,
+// then the level's fault is raised, or told once in the editor form.
+void GiveUpTheLevel(const CString& level, const cException& error, const std::function<void()>& ifNotLoaded)
 {
-    DebugLog.Printf("The level %s could not be loaded: %s", level.GetString(), why.GetString());
-    if (auto* box = cDialog::Find<cMessageBox>())
-        box->Show("The level " + level + " could not be loaded.");
+    DebugLog.Printf("The level %s could not be loaded: %s", level.GetString(), error.GetMessage().GetString());
+    if (ifNotLoaded)
+        ifNotLoaded();
+    cDataErrors::PassOn(error);
 }
 } // namespace
 
-bool StartLevelPlay(const CString& level, const std::function<void()>& beforePlay)
+bool StartLevelPlay(const CString& level, const std::function<void()>& beforePlay,
+                    const std::function<void()>& ifNotLoaded)
 {
     cGame* game = cGame::Existing();
     if (!game)
@@ -31,12 +35,13 @@ bool StartLevelPlay(const CString& level, const std::function<void()>& beforePla
     }
     catch (const cException& error)
     {
-        ReportUnloadable(level, error.GetMessage());
+        GiveUpTheLevel(level, error, ifNotLoaded);
         return false;
     }
     catch (const std::exception& error)
     {
-        ReportUnloadable(level, error.what());
+        // A level name the file layer refuses; the error goes on as itself.
+        GiveUpTheLevel(level, cException(error.what(), kSimpleExceptionKind), ifNotLoaded);
         return false;
     }
     if (beforePlay)

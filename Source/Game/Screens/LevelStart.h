@@ -1,6 +1,8 @@
 // Starting a level from the front end: the level is loaded and play
-// begins, or, when the level cannot be loaded, the message box names it
-// and the screen that asked stays usable.
+// begins. A level that cannot be loaded is a fault of the data: the screen
+// that asked is put back as it was, then the error goes on to whoever
+// started the level (the shell's box); in the editor form the designer is
+// told once instead and the screen that asked stays usable.
 //
 // OpenBriefing is the way the front end hands a level on: the briefing
 // diary shows it and its way on starts the level (a level without a diary
@@ -11,10 +13,13 @@
 
 #include <functional>
 
-// Loads the level and starts play with the game view shown; false (after
-// the message box) when the level could not be loaded. `beforePlay` runs
-// on the loaded world before play starts (a network game places its squads).
-bool StartLevelPlay(const CString& level, const std::function<void()>& beforePlay = {});
+// Loads the level and starts play with the game view shown; false (told
+// once, editor form) when the level could not be loaded. `beforePlay` runs
+// on the loaded world before play starts (a network game places its
+// squads); `ifNotLoaded` puts the caller's screens back before the level's
+// error goes on or is told.
+bool StartLevelPlay(const CString& level, const std::function<void()>& beforePlay = {},
+                    const std::function<void()>& ifNotLoaded = {});
 
 // The briefing of the level; its way back activates `returnScreen`.
 bool OpenBriefing(const CString& returnScreen, const CString& level);

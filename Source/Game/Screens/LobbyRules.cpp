@@ -278,8 +278,7 @@ void cLobbyRules::StartGame()
 void cLobbyRules::Back()
 {
     m_View.Close();
-    Leave();
-    m_View.ShowMenu();
+    LeaveToTheMenu();
 }
 
 void cLobbyRules::Leave()
@@ -501,13 +500,28 @@ void cLobbyRules::OnGameStart()
     const int playerSide = m_Side == 0 ? cLobbySquads::kAlliedPrototypeSide : cLobbySquads::kInsurgentPrototypeSide;
     const CString file = HasLevel() ? GetLevel().file : CString();
     m_View.Close();
-    // A level that cannot be loaded names itself in the message box; the player leaves the game.
+    // The player leaves a game whose level is not known here, or cannot be
+    // loaded: that fault of the data goes on once the player is back in the menu.
     const bool known = HasLevel();
-    if (!known || !m_Game.StartPlay(static_cast<int>(seed), playerSide, file, names))
+    bool started = false;
+    try
     {
-        Leave();
-        m_View.ShowMenu();
-        if (!known)
-            m_View.ShowMessage(kUnknownLevel, false);
+        started = known && m_Game.StartPlay(static_cast<int>(seed), playerSide, file, names);
     }
+    catch (...)
+    {
+        LeaveToTheMenu();
+        throw;
+    }
+    if (started)
+        return;
+    LeaveToTheMenu();
+    if (!known)
+        m_View.ShowMessage(kUnknownLevel, false);
+}
+
+void cLobbyRules::LeaveToTheMenu()
+{
+    Leave();
+    m_View.ShowMenu();
 }

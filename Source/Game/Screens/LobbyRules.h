@@ -161,6 +161,8 @@ private:
     int CountRecords(bool readyOnly);
     void ClearReadyWithoutSquads();
     void Leave();
+    // The session ended and the multiplayer menu shown.
+    void LeaveToTheMenu();
 
     cLobbyView& m_View;
     cLobbyGame& m_Game;

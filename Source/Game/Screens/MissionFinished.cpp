@@ -235,8 +235,10 @@ void cMissionFinished::Restart()
 
 void cMissionFinished::Next()
 {
+    // Counted first: a campaign list that cannot be read leaves the results shown.
+    const bool lastMission = cCampaignState::Instance()->GetLoadLevelRef() >= CampaignFiles::MissionCount() - 1;
     Deactivate();
-    if (cCampaignState::Instance()->GetLoadLevelRef() >= CampaignFiles::MissionCount() - 1)
+    if (lastMission)
     {
         if (auto* background = Find<cBackgroundScreen>())
             background->Show(cLegalScreen::kMenuBackground);

@@ -477,8 +477,7 @@ bool cMultiplayerOptions::StartPlay(int seed, int playerSide, const CString& lev
     game->SetLocalSide(playerSide);
     game->SetMultiplayer(true);
     game->GetSubsystems().FadeOutMusic(kLobbyMusicFadeStyle, 0);
-    CampaignFiles::ReadState("The multiplayer soldier pool", CampaignFiles::kDefaultStateFile,
-                             *cCampaignState::Instance());
+    CampaignFiles::ReadDefaultState(*cCampaignState::Instance());
     const bool started = StartLevelPlay(levelFile, [game, &squadNames] {
         tArray<CString> names;
         for (const CString& name : squadNames)

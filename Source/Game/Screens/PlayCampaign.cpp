@@ -5,9 +5,7 @@
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismListBox.h"
 #include "Common/Reflection/Event.h"
-#include "Common/System/Exception.h"
 #include "Common/System/File.h"
-#include "Common/System/LogChannel.h"
 #include "Game/App/Flow/Campaign.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/GameObject/GameSubsystems.h"
@@ -78,7 +76,9 @@ void cPlayCampaign::Start()
             box->Show("This saved campaign cannot be read.");
         return;
     }
-    if (!CampaignFiles::ReadState("Campaign", isNew ? CString(CampaignFiles::kDefaultStateFile) : save->path, state))
+    if (isNew)
+        CampaignFiles::ReadDefaultState(state);
+    else if (!CampaignFiles::ReadState("Campaign", save->path, state))
     {
         if (auto* box = Find<cMessageBox>())
             box->Show("The campaign cannot be started.");
@@ -179,14 +179,8 @@ void cSaveScreen::OnDeleteAnswer(int32_t answer)
     const CampaignFiles::cSavedCampaigns::cSave* save = m_Saves.Get(list->GetItemValue(list->GetSelected()));
     if (!save)
         return;
-    try
-    {
-        RemoveFile(save->path);
-    }
-    catch (const cException& error)
-    {
-        WarningLog.Printf("%s was not deleted: %s", save->path.GetString(), error.GetMessage().GetString());
-    }
+    // A file that will not go stays listed, without a word.
+    RemoveFile(save->path);
     ReadSaves();
 }
 
@@ -228,8 +222,11 @@ void cSaveScreen::Skip()
 
 void cSaveScreen::GoOn()
 {
+    // The screen stays until the next mission is under way: a fault of the
+    // data raised on the way leaves the player here.
+    const bool playing = PlayCurrentMission();
     Deactivate();
-    if (!PlayCurrentMission())
+    if (!playing)
     {
         ActivateGuiScreen(ScreenNames::kMainMenu);
         return;

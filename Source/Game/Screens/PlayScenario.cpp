@@ -10,8 +10,8 @@
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LogChannel.h"
 #include "Game/App/Flow/Campaign.h"
-#include "Game/App/Flow/SoldierPool.h"
 #include "Game/App/GameObject/Game.h"
+#include "Game/Screens/CampaignFiles.h"
 #include "Game/Screens/LevelStart.h"
 
 #include <algorithm>
@@ -42,7 +42,8 @@ std::unique_ptr<cInfAnalyzer> ReadScenarios()
     }
 }
 
-// False (logged) for a save that cannot be read.
+// False (logged) for a save that cannot be read: the saves are the
+// player's own, and one that is damaged unlocks nothing.
 bool ReadCampaignState(const char* what, const CString& path, cCampaignState& state)
 {
     const cInfErrorCatcher errors;
@@ -71,15 +72,6 @@ bool DebugMode()
 {
     const cGame* game = cGame::Existing();
     return game && game->IsDebugMode();
-}
-
-// The default soldier pool into the shared campaign state; without its
-// file the pool is empty.
-void LoadDefaultSoldierPool()
-{
-    cCampaignState& state = *cCampaignState::Instance();
-    if (!ReadCampaignState("Default soldier pool", cPlayScenario::kSoldierPoolFile, state))
-        state.MakeSoldierPool().Clear();
 }
 } // namespace
 
@@ -143,7 +135,7 @@ void cPlayScenario::StartScenario()
     game->SetLocalSide(kPlayerSide);
     game->SetMultiplayer(false);
     game->SetCampaignFlag(0);
-    LoadDefaultSoldierPool();
+    CampaignFiles::ReadDefaultState(*cCampaignState::Instance());
     if (!OpenBriefing(kName, level))
         return;
     DeactivateGuiScreen(ScreenNames::kBackgroundScreen);

@@ -24,7 +24,6 @@ public:
     static constexpr const char* kScenariosFile = "inf/scenarios.inf";
     static constexpr const char* kSaveFolder = "Save";
     static constexpr const char* kSaveMask = "*.dat";
-    static constexpr const char* kSoldierPoolFile = "Inf\\Gamelogic\\DefSoldierPool.inf";
     // The side a single player plays.
     static constexpr int kPlayerSide = 2;
 

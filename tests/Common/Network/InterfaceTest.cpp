@@ -110,6 +110,41 @@ std::vector<std::string> Frames(cRecordingUser& user)
     std::lock_guard<std::mutex> lock(user.m_Mutex);
     return user.m_Frames;
 }
+
+// The network log's lines while it lives, as the interface threads write them.
+class cNetworkLogLines
+{
+public:
+    cNetworkLogLines()
+    {
+        s_Current = this;
+        SetNetworkLogSink(&Write);
+    }
+    ~cNetworkLogLines()
+    {
+        SetNetworkLogSink(nullptr);
+        s_Current = nullptr;
+    }
+    cNetworkLogLines(const cNetworkLogLines&) = delete;
+    cNetworkLogLines& operator=(const cNetworkLogLines&) = delete;
+
+    std::vector<std::string> Lines()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Lines;
+    }
+
+private:
+    static void Write(const char*, const char* line)
+    {
+        std::lock_guard<std::mutex> lock(s_Current->m_Mutex);
+        s_Current->m_Lines.emplace_back(line);
+    }
+
+    static inline cNetworkLogLines* s_Current = nullptr;
+    std::mutex m_Mutex;
+    std::vector<std::string> m_Lines;
+};
 } // namespace
 
 TEST(FrameSplitter, DeliversWholeFramesWhateverTheCuts)
@@ -282,9 +317,9 @@ TEST(TcpInterfaces, StreamFramesSurviveAnyCutAndEachClientHasItsOwnBuffer)
     server.StopThread();
 }
 
-TEST(UdpInterfaces, MalformedDataIsDroppedAndTheThreadGoesOn)
+TEST(UdpInterfaces, MalformedDataIsDroppedAndTheThreadGoesOnItsCauseLoggedOnce)
 {
-    // An owner that refuses frames starting with '!' as malformed.
+    // An owner that refuses frames starting with '!' or '?' as malformed.
     class cPickyUser : public cRecordingUser
     {
     public:
@@ -292,20 +327,28 @@ TEST(UdpInterfaces, MalformedDataIsDroppedAndTheThreadGoesOn)
         {
             if (length > 0 && data[0] == '!')
                 throw cMalformedData("refused");
+            if (length > 0 && data[0] == '?')
+                throw cMalformedData("no such kind");
             cRecordingUser::OnData(clientId, data, length);
         }
     } user;
+    cNetworkLogLines log;
     cInterface_UDP_Server server(&user);
     server.SetBindAddress(kLoopback);
     server.Start(0);
     cRawPeer peer;
     peer.SendTo(server.BoundPort(), {0, 0});
     peer.SendTo(server.BoundPort(), {1, 0, '!', 2, 0, 'o', 'k'});
-    peer.SendTo(server.BoundPort(), {2, 0, 'g', 'o'});
+    peer.SendTo(server.BoundPort(), {1, 0, '!', 1, 0, '?'});
+    peer.SendTo(server.BoundPort(), {1, 0, '!', 2, 0, 'g', 'o'});
     ASSERT_TRUE(user.WaitFor([](auto& u) { return u.m_Frames.size() == 2; }));
+    server.StopThread();
     EXPECT_EQ(Frames(user), (std::vector<std::string>{"0:ok", "0:go"}));
-    EXPECT_EQ(server.MalformedDropped(), 1);
+    EXPECT_EQ(server.MalformedDropped(), 4);
     EXPECT_TRUE(user.m_Errors.empty());
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Add Client: 0", "Frame dropped: malformed: refused",
+                                               "Frame dropped: malformed: no such kind"}))
+        << "a cause is told once, however often the peer sends it";
 }
 
 TEST(UdpInterfaces, AProgramErrorOfTheOwnerEndsOnlyTheStepThatRaisedIt)
@@ -330,14 +373,7 @@ TEST(UdpInterfaces, AProgramErrorOfTheOwnerEndsOnlyTheStepThatRaisedIt)
     private:
         std::atomic<bool> m_TickedOnce{false};
     } user;
-    std::vector<std::string> lines;
-    std::mutex linesMutex;
-    static std::function<void(const char*)> s_Log;
-    s_Log = [&](const char* line) {
-        std::lock_guard<std::mutex> lock(linesMutex);
-        lines.emplace_back(line);
-    };
-    SetNetworkLogSink([](const char*, const char* line) { s_Log(line); });
+    cNetworkLogLines log;
     cInterface_UDP_Server server(&user);
     server.SetBindAddress(kLoopback);
     server.Start(0);
@@ -348,10 +384,9 @@ TEST(UdpInterfaces, AProgramErrorOfTheOwnerEndsOnlyTheStepThatRaisedIt)
     ASSERT_TRUE(user.WaitFor([](auto& u) { return u.m_Frames.size() == 2 && u.m_TickTimes.size() >= 2; }))
         << "frames and ticks go on";
     server.StopThread();
-    SetNetworkLogSink(nullptr);
     EXPECT_EQ(Frames(user), (std::vector<std::string>{"0:ok", "0:go"}));
     EXPECT_EQ(server.MalformedDropped(), 1);
-    std::lock_guard<std::mutex> lock(linesMutex);
+    const std::vector<std::string> lines = log.Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Network thread: tick failed"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Frame dropped: no such player"), lines.end());
 }

@@ -4,6 +4,8 @@
 // happens to attached events when their collection changes.
 #include "Common/Script/ESSubrutine.h"
 #include "Common/Script/ESTextStatements.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "ScriptTestSupport.h"
 #include "TestSupport/StdString.h"
 
@@ -252,19 +254,84 @@ TEST_F(Machine, TooManyStatementsInOneRunStopIt)
               std::vector<std::string>{"Event 'Body': more than 100000 statements in one run; stopped at Note"});
 }
 
-TEST_F(Machine, AFailingStatementEndsOnlyItsEventRun)
+// A statement that fails below a script call: the data behind the script is
+// at fault. Played, its first meeting leaves the pass, from inside a
+// subroutine as well, and later passes end the failing run without a word;
+// in the editor form the designer is told once and the other events go on.
+// Every meeting still writes its script error. An effect the effect server
+// lacks stays a script error in either form.
+class FailingStatement : public Machine
 {
-    Add("Sub", kEventSubroutine, {new cESTestThrow, Mark("no")});
-    Add("Fails", kEventProcedure, {Call("Sub"), Mark("after call"), new cESTestThrow, Mark("no")});
-    Add("Foreign", kEventProcedure, {new cESTestThrow(true)});
-    Add("Next", kEventProcedure, {Mark("next")});
-    m_Machine.AttachEvents("Sub|Fails|Foreign|Next");
-    m_Machine.RunEvents(kUnitMask);
-    EXPECT_EQ(cESTestMark::runs, (std::vector<std::string>{"Fails:after call", "Next:next"}));
-    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Event 'Sub': Procedure failed: no such unit",
-                                                      "Event 'Fails': Procedure failed: no such unit",
-                                                      "Event 'Foreign': Procedure failed: bad path"}))
-        << "a statement class without a script name of its own answers its base's";
+protected:
+    void SetUp() override
+    {
+        Add("Sub", kEventSubroutine, {new cESTestThrow, Mark("no")});
+        Add("NoEffect", kEventProcedure, {new cESTestThrow(cESTestThrow::eMissingEffect), Mark("no")});
+        Add("Fails", kEventProcedure, {Call("Sub"), Mark("after call"), new cESTestThrow, Mark("no")});
+        Add("Foreign", kEventProcedure, {new cESTestThrow(cESTestThrow::eStandardError)});
+        Add("Next", kEventProcedure, {Mark("next")});
+        m_Machine.AttachEvents("Sub|NoEffect|Fails|Foreign|Next");
+    }
+    void TearDown() override { cDataErrors::Start(false); }
+
+    // The pass's runs and what left it ("" when nothing did).
+    std::string Pass()
+    {
+        cESTestMark::runs.clear();
+        try
+        {
+            m_Machine.RunEvents(kUnitMask);
+        }
+        catch (const cException& error)
+        {
+            return Str(error.GetMessage());
+        }
+        catch (const std::exception& error)
+        {
+            return error.what();
+        }
+        return "";
+    }
+
+    const std::string m_NoEffect = "Event 'NoEffect': Procedure failed: Boom not found in EffectServer:";
+};
+
+TEST_F(FailingStatement, PlayedItsFirstMeetingLeavesThePassAndLaterOnesEndOnlyTheirRun)
+{
+    cDataErrors::Start(false);
+    const std::string inTheSubroutine = "Event 'Sub': Procedure failed: no such unit";
+    EXPECT_EQ(Pass(), "no such unit") << "out of the subroutine, through its caller";
+    EXPECT_TRUE(cESTestMark::runs.empty());
+    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{m_NoEffect, inTheSubroutine})) << "written once, where it failed";
+    EXPECT_EQ(Pass(), "bad path") << "a standard error goes on as itself";
+    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{m_NoEffect, inTheSubroutine,
+                                                      "Event 'Foreign': Procedure failed: bad path"}));
+    EXPECT_EQ(Pass(), "");
+    EXPECT_EQ(cESTestMark::runs, std::vector<std::string>{"Next:next"});
+    EXPECT_EQ(TakeErrors().size(), 3u) << "each meeting writes its line";
+}
+
+TEST_F(FailingStatement, InTheEditorFormEachIsToldOnceAndTheOtherStatementsAndEventsGoOn)
+{
+    std::vector<std::string> boxes;
+    const tMessageBoxHandler previous = SetMessageBoxHandler([&boxes](const char* text, const char* caption, unsigned) {
+        boxes.push_back(std::string(caption) + ": " + text);
+        return IDOK;
+    });
+    cDataErrors::Start(true);
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(Pass(), "");
+        EXPECT_EQ(cESTestMark::runs, (std::vector<std::string>{"Fails:after call", "Next:next"}))
+            << "a failing subroutine ends its own run only";
+        EXPECT_EQ(TakeErrors(), (std::vector<std::string>{m_NoEffect, "Event 'Sub': Procedure failed: no such unit",
+                                                          "Event 'Fails': Procedure failed: no such unit",
+                                                          "Event 'Foreign': Procedure failed: bad path"}))
+            << "a statement class without a script name of its own answers its base's";
+    }
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Vantrel: no such unit", "Vantrel: bad path"}));
 }
 
 TEST_F(Machine, AttachedEventsFollowTheirCollection)

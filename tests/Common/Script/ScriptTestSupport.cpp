@@ -37,8 +37,10 @@ void cESTestMark::DeclareClass(cClass1& c) { c.AddProperty("Label", &cESTestMark
 
 bool cESTestThrow::Execute(cESContext*)
 {
-    if (m_Foreign)
+    if (m_Kind == eStandardError)
         throw std::runtime_error("bad path");
+    if (m_Kind == eMissingEffect)
+        throw cLogException("Boom not found in EffectServer:");
     throw cException("no such unit", kSimpleExceptionKind);
 }
 

@@ -64,17 +64,25 @@ private:
     CString m_Label;
 };
 
-// Throws a cException, or a standard exception when `foreign`.
+// Throws what a statement may meet below a script call: a fault of the
+// data ("no such unit"), a standard error ("bad path") or an effect the
+// effect server lacks ("Boom not found in EffectServer:").
 class cESTestThrow : public cESProcedure
 {
     DECLARE_CLASS(cESTestThrow, cESProcedure);
 
 public:
-    explicit cESTestThrow(bool foreign = false) : m_Foreign(foreign) {}
+    enum eKind
+    {
+        eDataFault,
+        eStandardError,
+        eMissingEffect,
+    };
+    explicit cESTestThrow(eKind kind = eDataFault) : m_Kind(kind) {}
     bool Execute(cESContext* context) override;
 
 private:
-    bool m_Foreign;
+    eKind m_Kind;
 };
 
 // Installs the services with a game and a level collection, records the

@@ -2,8 +2,9 @@
 // and its texts, the profile list, the mission statistics' names, the
 // game-logic tables, the objectives table, the message and speech kits
 // without rows, a diary file without diaries, a font list without fonts), the
-// times of the message popups every world reads and the squad bound every
-// lobby reads, small enough to write into every test's own data tree.
+// times of the message popups every world reads, the squad bound every lobby
+// reads and the starting state every scenario, campaign and network game
+// reads, small enough to write into every test's own data tree.
 #pragma once
 
 #include "TestSupport/DataRootGuard.h"
@@ -79,6 +80,7 @@ void WriteStartupData(const tTree& tree)
                    GlobalParameterRow("pathmap_max_heightdiff", "1.5") +
                    GlobalParameterRow("MULTI_MAX_SQUAD_NUMBER", "8"));
     tree.Write("inf/Gamelogic/SoundParameters.inf", GlobalParameterRow("delay_default", "10"));
+    tree.Write("inf/Gamelogic/DefSoldierPool.inf", "LoadName = \"\"\nLoadLevel = 0\n[SoldierPool]\n{\n}\n");
     tree.Write("inf/Gamelogic/UnitXPTable.inf", "[Green : cUnitXP]\n{\nName = \"Green\"\nLevel = 1\n}\n");
     tree.Write("inf/Gamelogic/UnitActivityTable.inf", "[Idle : cUnitActivity]\n{\nName = \"Idle\"\nActivity = 0\n}\n");
     tree.Write("inf/Gamelogic/TerrainTable.inf", "[Open : cTerrainTableEntry]\n{\nName = \"Open\"\nID = 0\n}\n");

@@ -9,6 +9,7 @@
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Reflection/Event.h"
 #include "Common/Prism/PrismText.h"
+#include "Common/System/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -81,8 +82,9 @@ TEST_F(DiaryTest, ALevelWithoutAnEntryStartsAtOnce)
     ASSERT_TRUE(OpenBriefing("PlayScenario", "levels/empty.level"));
     EXPECT_FALSE(Active("Diary"));
     EXPECT_TRUE(Active("GameViewport"));
-    EXPECT_FALSE(OpenBriefing("PlayScenario", "levels/missing.level"));
-    EXPECT_TRUE(Active("MessageBox"));
+    EXPECT_THROW(OpenBriefing("PlayScenario", "levels/missing.level"), cFileException)
+        << "a level that is not there is the data's fault";
+    EXPECT_FALSE(Active("Diary"));
 }
 
 TEST_F(DiaryTest, StartPlaysTheLevelAndWaitsForTheMusicFiveSecondsAtMost)

@@ -3,13 +3,12 @@
 // quick ones), the options and the tutorial.
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/MainMenu.h"
-#include "Game/Screens/MessageBox.h"
 #include "Game/Screens/Options.h"
 #include "Game/Screens/ScreenCover.h"
 #include "Game/Screens/WideScreenCover.h"
 #include "ScreensFixture.h"
 
-#include "Common/Prism/PrismText.h"
+#include "Common/System/Exception.h"
 #include "Game/App/Input/Mouse.h"
 #include "Game/App/World/World.h"
 
@@ -162,15 +161,20 @@ TEST_F(MainMenuTest, ButtonsSwitchToTheirScreens)
     EXPECT_EQ(Dialog<cOptions>().ReturnScreenRef(), &Screen("MainMenu"));
 }
 
-TEST_F(MainMenuTest, TheTutorialStartsPlayOrNamesTheLevelItCannotLoad)
+TEST_F(MainMenuTest, TheTutorialStartsPlayOrRaisesTheErrorOfTheLevelItCannotLoad)
 {
     Screen("BackgroundScreen").Activate();
-    Click("MainMenu", "Tutorial");
+    std::string raised;
+    try
+    {
+        Click("MainMenu", "Tutorial");
+    }
+    catch (const cException& error)
+    {
+        raised = Str(error.GetMessage());
+    }
+    EXPECT_NE(raised.find("Levels\\tutorial.level"), std::string::npos) << "raised: " << raised;
     EXPECT_TRUE(Active("MainMenu")) << "without its level the menu stays";
-    EXPECT_TRUE(Active("MessageBox"));
-    const CString text = dynamic_cast<cPrismText&>(Control("MessageBox", "Description")).GetText();
-    EXPECT_NE(Str(text).find("Levels\\tutorial.level"), std::string::npos) << Str(text);
-    Click("MessageBox", "OK");
 
     WriteLevel("tutorial");
     Click("MainMenu", "Tutorial");

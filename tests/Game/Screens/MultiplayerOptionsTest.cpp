@@ -1,7 +1,8 @@
 // What the lobby sells of a prototype: a squad with its side, cost, icon and
 // names; nothing that is no squad. How a chat line goes into the list. The
 // lobby's start of play, handled well after the frame stamped the timer
-// servers: the new game's first step counts only the time from the start on.
+// servers: the new game's first step counts only the time from the start on;
+// a level that cannot be loaded then leaves the game for the menu.
 #include "Game/Screens/MultiplayerOptions.h"
 #include "OwnGameService.h"
 #include "ScreensFixture.h"
@@ -10,6 +11,7 @@
 #include "Common/Prism/PrismListBox.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/Event.h"
+#include "Common/System/Exception.h"
 #include "Common/System/Text.h"
 #include "Common/System/Time.h"
 #include "Game/App/World/WorldCommandExecutor.h"
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -207,4 +210,30 @@ TEST_F(MultiplayerStartTest, TheNewGamesFirstStepCountsFromTheGameClocksReadingA
     EXPECT_GE(firstClock, std::min(nextStamp - afterStart, kMaxTimerStepMs));
     EXPECT_LE(firstClock, std::min(nextStamp - beforeStart, kMaxTimerStepMs))
         << "not the " << nextStamp - frameStamp << " ms since the frame's stamp";
+}
+
+// The host's level cannot be loaded as play starts: the player leaves the
+// game and is back in the multiplayer menu before the level's error goes on
+// to the frame that started it.
+TEST_F(MultiplayerStartTest, ALevelThatCannotBeLoadedLeavesTheGameForTheMenuAndItsErrorGoesOn)
+{
+    Screen("MultiplayerMenu").Activate();
+    Control("MultiplayerMenu", "CreateServer").GetEvents().Fire(kGuiButtonReleased, -1);
+    cLobbyRules& lobby = Dialog<cMultiplayerOptions>().Rules();
+    ASSERT_TRUE(FramesUntil([&] { return lobby.HasLevel(); })) << "the host's lobby shows its level";
+    ASSERT_TRUE(std::filesystem::remove(m_Tree.Root() / "levels/hill.level"));
+    Control(cMultiplayerOptions::kName, "StartGame").GetEvents().Fire(kGuiButtonReleased, -1);
+    std::string raised;
+    try
+    {
+        FramesUntil([&] { return !service->IsHosting(); });
+    }
+    catch (const cException& error)
+    {
+        raised = Str(error.GetMessage());
+    }
+    EXPECT_NE(raised.find("hill.level"), std::string::npos) << "raised: " << raised;
+    EXPECT_FALSE(service->IsHosting()) << "the game is left";
+    EXPECT_TRUE(Active("MultiplayerMenu"));
+    EXPECT_FALSE(Active(cMultiplayerOptions::kName));
 }

@@ -124,17 +124,6 @@ TEST_F(PlayScenarioTest, StartPlaysTheChosenLevelAsASinglePlayerScenario)
     EXPECT_FALSE(Active("BackgroundScreen"));
 }
 
-TEST_F(PlayScenarioTest, WithoutTheDefaultPoolTheScenarioStartsWithAnEmptyOne)
-{
-    WriteLevel("one");
-    cCampaignState::Instance()->MakeSoldierPool().Add("old", "Veteran", 1);
-    Listed();
-    Click("PlayScenario", "Start");
-    EXPECT_EQ(cCampaignState::Instance()->GetSoldierPool()->GetCount(), 0);
-    EXPECT_NE(Warnings().find("DefSoldierPool"), std::string::npos);
-    EXPECT_NE(game->GetWorld(), nullptr);
-}
-
 TEST_F(PlayScenarioTest, BackAndEscapeReturnToTheMainMenu)
 {
     for (bool escape : {false, true})

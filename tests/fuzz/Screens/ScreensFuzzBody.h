@@ -7,7 +7,8 @@
 // read the file and the options screen applies them), the options screen
 // gets every item of every popup and every slider step and writes the
 // settings back; the scenario screen fills its list from the file (a file
-// the reader cannot read raises its error) and starts each entry; the
+// the reader cannot read raises its error) and starts each entry (a level
+// that cannot be loaded raises its error too); the
 // credits play through and are cut short; the diary opens a level and turns
 // its pages (a diary file or picture the reader cannot read raises its
 // error). Nothing may crash, leak or read out of bounds,
@@ -138,7 +139,14 @@ inline void WorkScenarios()
     for (int item = 0; scenarios && list && item < list->GetItemCount(); ++item)
     {
         list->SetSelected(item);
-        scenarios->StartScenario();
+        // A level the entry names that cannot be loaded raises its error.
+        try
+        {
+            scenarios->StartScenario();
+        }
+        catch (const cException&)
+        {
+        }
         scenarios->FillList();
     }
 }
