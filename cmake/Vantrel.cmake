@@ -314,6 +314,12 @@ endfunction()
 function(vantrel_test_program target)
   cmake_parse_arguments(ARG "WX" "" "LABELS;DEPENDS;SOURCES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
+  # Every case of a program that reads the game's data starts as a run of the
+  # program of its own (tests/TestSupport/FreshRun.cpp); the platform layers
+  # and the tools read none.
+  if(NOT CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests/(Platform|tools)(/|$)")
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/TestSupport/FreshRun.cpp)
+  endif()
   set_target_properties(${target} PROPERTIES VANTREL_PCH_KIND Test
                         UNITY_BUILD_BATCH_SIZE ${VANTREL_TEST_UNITY_BATCH_SIZE})
   vantrel_apply_options(${target})

@@ -244,6 +244,7 @@ TEST_F(cEffect, AnInvalidWaveOrAStreamedFileThatDoesNotOpenIsRaisedOrToldOnceThe
         for (const auto& c : cases)
         {
             SCOPED_TRACE(std::string(c.name) + (editorForm ? ", editor form" : ", played"));
+            cDataErrors::NewRun();
             cDataErrors::Start(editorForm);
             m_Boxes.texts.clear();
             m_Boxes.captions.clear();
