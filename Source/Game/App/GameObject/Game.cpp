@@ -648,6 +648,7 @@ void cGame::ReleaseStartedParts()
     m_MovementSets.reset();
     m_Movements.reset();
     DeletePrototypes();
+    m_Subsystems->DeleteAudioServices();
     cSoundEngine::Instance().Shutdown();
     DeleteTextRenderer();
     m_Graphics->Shutdown();

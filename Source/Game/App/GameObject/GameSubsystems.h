@@ -26,6 +26,9 @@ public:
     virtual void ListAudioServices(cNamedObjectCollection&) {}
     // The player's music and sound settings, written at exit.
     virtual void SaveAudioSettings(const char*, const char*) {}
+    // The music server and the sound wrapper are deleted as the game ends:
+    // their timers must not play on into the next game.
+    virtual void DeleteAudioServices() {}
     // The music server's files and sets, written back by the editor.
     virtual void SaveMusic(const char* serverFile) = 0;
     // Whether the set is playing or queued.

@@ -57,6 +57,12 @@ void cSubsystems::SaveAudioSettings(const char* musicSettingsFile, const char* s
     }
 }
 
+void cSubsystems::DeleteAudioServices()
+{
+    cMusicServer::DeleteInstance();
+    cSoundWrapper::DeleteInstance();
+}
+
 void cSubsystems::SaveMusic(const char* serverFile) { cMusicServer::Instance()->Save(serverFile); }
 
 bool cSubsystems::IsMusicSetActive(const CString& set) const

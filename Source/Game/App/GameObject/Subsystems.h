@@ -18,6 +18,7 @@ public:
     void LoadMusic(const char* serverFile, const char* settingsFile, const char* soundSettingsFile) override;
     void ListAudioServices(cNamedObjectCollection& services) override;
     void SaveAudioSettings(const char* musicSettingsFile, const char* soundSettingsFile) override;
+    void DeleteAudioServices() override;
     void SaveMusic(const char* serverFile) override;
     void StopMusic() override;
     bool IsMusicSetActive(const CString& set) const override;

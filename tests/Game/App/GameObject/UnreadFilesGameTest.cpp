@@ -4,11 +4,14 @@
 // with the reader's error, which names the file. In the editor form the
 // designer is told once, the editor starts, and what it fell back to is not
 // written over the file: after the game data is written back and the game
-// has ended, the file holds the bytes it held.
+// has ended, the file holds the bytes it held. The audio services the game
+// read end with it.
 #include "Common/System/Exception.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/GameObject/Subsystems.h"
 #include "Game/App/Recorder.h"
+#include "Game/Audio/MusicServer.h"
+#include "Game/Audio/SoundWrapper.h"
 #include "Game/Screens/OptionSettings.h"
 #include "TestSupport/DamagedTree.h"
 #include "TestSupport/DamagedWriteBacks.h"
@@ -103,4 +106,20 @@ TEST(UnreadOptionsGame, BrokenOptionsAreNotReplacedByTheDefaultsAsTheGameEnds)
         EXPECT_EQ(game.GetOptionSettings().MusicVolumeRef(), 100);
     }
     EXPECT_EQ(data.tree.Read(cOptionSettings::kFileName), broken);
+}
+
+// The music server and the sound wrapper end with the game that loaded
+// them: left behind, the music's timer went on streaming the songs of a tree
+// that was gone into whatever game came next.
+TEST(GameAudioServices, EndWithTheGame)
+{
+    const cDamagedTree data;
+    cTrace trace;
+    {
+        const cGame game(RealSubsystems(trace));
+        ASSERT_NE(cMusicServer::Existing(), nullptr);
+        ASSERT_NE(cSoundWrapper::Existing(), nullptr);
+    }
+    EXPECT_EQ(cMusicServer::Existing(), nullptr);
+    EXPECT_EQ(cSoundWrapper::Existing(), nullptr);
 }

@@ -24,7 +24,6 @@
 #include "Game/App/Recorder.h"
 #include "Game/App/World/EntityCollection.h"
 #include "Game/App/World/World.h"
-#include "Game/Audio/MusicServer.h"
 #include "Game/Screens/PlayScenario.h"
 #include "TestSupport/StdString.h"
 
@@ -115,10 +114,6 @@ public:
 class BundledMediaGameTest : public cBundledTreeTest
 {
 protected:
-    // The music server outlives the game: its songs would go on streaming
-    // from the removed tree into the next test's game.
-    ~BundledMediaGameTest() override { cMusicServer::DeleteInstance(); }
-
     // A game with the program's own subsystems on the caller's clock.
     std::unique_ptr<cGame> StartGame()
     {
