@@ -4,13 +4,13 @@
 #pragma once
 
 #include "Common/Scene/Models/ModelServer.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Startup.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/Drawing/Font.h"
 #include "Common/Win32/GfxApi.h"
 #include "Game/App/Camera/CameraController.h"
 #include "Game/App/GameObject/Game.h"
-#include "Game/Audio/MusicServer.h"
 #include "Game/App/GameObject/BasicGui.h"
 #include "Game/App/GameObject/PrismGui.h"
 #include "Game/App/GameObject/GfxApiGraphics.h"
@@ -93,11 +93,10 @@ protected:
                 app->ExitInstance();
             app.reset();
         }
-        // The music server outlives the program: a test that did not close
-        // like a player would leave its songs streaming from a data tree
-        // about to be removed into the next test.
-        cMusicServer::DeleteInstance();
-        // So do the loaded models, whose vertex and index buffers belong to
+        // The next program the test starts is a run of its own: the faults
+        // this one told are told again.
+        cDataErrors::NewRun();
+        // The loaded models outlive the program, whose vertex and index buffers belong to
         // the device of the program that loaded them (none under the
         // recording graphics): the next program's device would clone them
         // and draw nothing of them.
@@ -393,9 +392,7 @@ protected:
         RunFrames(2);
     }
 
-    // The program ends as a player closes it, and its music with it: the
-    // music server outlives the program and would play the menu's songs
-    // from this test's data tree into the next test.
+    // The program ends as a player closes it, and its music with it.
     void CloseLikeAPlayer()
     {
         bool closing = false;
@@ -406,7 +403,6 @@ protected:
         };
         EXPECT_EQ(app->Run(), 0);
         frameWatch = nullptr;
-        cMusicServer::DeleteInstance();
     }
 
     // The mean grey of the 5 x 5 pixels around a point of the last frame
