@@ -6,6 +6,8 @@
 // made with. Played, the error reaches the caller that loaded the level,
 // stepped the frame or set out the squads; in the editor form the designer
 // is told once in a "Vantrel" box and the game goes on with what it has.
+// A hit-point fraction too large for a number, written by hand into the
+// level for soldiers of three kinds, shows one warning box.
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Scene/Material.h"
 #include "Common/Scene/Models/ModelServer.h"
@@ -239,5 +241,29 @@ TEST(SilentDataFaultsGame, AMissingMemberPrototypeIsRaisedOrToldOnceInTheEditorF
             ASSERT_NE(squad, nullptr) << name;
             EXPECT_EQ(squad->GetMemberCount(), 3) << "the riflemen without the medic";
         }
+    }
+}
+
+TEST(SilentDataFaultsGame, AHitPointFractionThatIsNotANumberShowsOneWarningForEveryUnitThatHoldsIt)
+{
+    // Soldiers of three kinds, whose lines each name their own.
+    const char* const sections[] = {"InsurgentRiflemen1_0 / Rifleman", "InsurgentRiflemen1_3 / Medic",
+                                    "InsurgentSnipers1_0 / Sniper"};
+    const cDamagedTree data;
+    for (const char* section : sections)
+    {
+        const std::string opening = std::string("[") + section + "]\n{\n";
+        const std::string beyondAFloat = std::string(40, '9');
+        ASSERT_TRUE(data.Replace("levels/demo.entity", opening, opening + "HPMultiplier = " + beyondAFloat + "\n"));
+    }
+    cSilentFaultsGame demo(false);
+    ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
+    EXPECT_EQ(data.boxes[0].rfind("WARNING: ", 0), 0u) << data.boxes[0];
+    EXPECT_NE(data.boxes[0].find("HPMultiplier is not a number"), std::string::npos) << data.boxes[0];
+    for (const char* soldier : {"InsurgentRiflemen1_0", "InsurgentRiflemen1_3", "InsurgentSnipers1_0"})
+    {
+        auto* unit = FindPlaced<cUnit>(demo.World(), soldier);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->GetHPMultiplier(), 0.0f) << soldier;
     }
 }
