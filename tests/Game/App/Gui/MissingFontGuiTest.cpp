@@ -5,7 +5,6 @@
 // designer is told once in the "Vantrel" box, the program goes on and the
 // font is left out of the texts.
 #include "Common/System/Text.h"
-#include "Platform/Framework/WinApp.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Game/App/Gui/BundledAppTest.h"
@@ -41,7 +40,6 @@ protected:
 
 TEST_F(MissingFontGuiTest, InTheGameFormAMissingFontEndsTheStartUpInTheShellsBox)
 {
-    answer = IDOK;
     for (const cFontCase& c : kFontCases)
     {
         SCOPED_TRACE(c.what);
@@ -50,16 +48,7 @@ TEST_F(MissingFontGuiTest, InTheGameFormAMissingFontEndsTheStartUpInTheShellsBox
         MakeReadBackApp("", true);
         CopyTheBundledTree(kFontGameForm);
         ASSERT_NO_FATAL_FAILURE(LeaveOut(c));
-        // The game form makes its game at the first idle pass of the loop.
-        ASSERT_TRUE(app->InitInstance());
-        app->SetActive(true);
-        ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); })) << "the shell's box";
-        EXPECT_TRUE(IsQuitPosted()) << "OK ends the program";
-        ClearPostedQuit();
-        ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
-        EXPECT_EQ(boxes[0].rfind("Fatal exception caught: ", 0), 0u) << boxes[0];
-        EXPECT_NE(boxes[0].find(c.named), std::string::npos) << boxes[0];
-        EXPECT_EQ(cGame::Existing(), nullptr);
+        ExpectTheStartToEndInTheShellsBox(c.named);
     }
 }
 

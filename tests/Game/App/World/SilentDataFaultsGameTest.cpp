@@ -134,9 +134,8 @@ const cSilentLoadCase kSilentLoadCases[] = {
      "This is not a BMOD file: MODELS/TREE.BMOD",
      [](cWorld& world) { ExpectNoModels(world, {"Tree1", "Tree2", "Tree3", "Tree4", "Tree5", "Tree6"}); }},
 };
-} // namespace
-
-TEST(SilentDataFaultsGame, PlayedTheLevelDoesNotLoadAndTheErrorGoesToWhoLoadedIt)
+// `check` of every load case, each on a copy with its damage.
+void ForEachSilentLoadCase(const std::function<void(const cSilentLoadCase&, const cDamagedTree&)>& check)
 {
     for (const cSilentLoadCase& c : kSilentLoadCases)
     {
@@ -144,23 +143,26 @@ TEST(SilentDataFaultsGame, PlayedTheLevelDoesNotLoadAndTheErrorGoesToWhoLoadedIt
         const cFreshFileCaches caches;
         const cDamagedTree data;
         ASSERT_TRUE(c.damage(data));
+        check(c, data);
+    }
+}
+} // namespace
+
+TEST(SilentDataFaultsGame, PlayedTheLevelDoesNotLoadAndTheErrorGoesToWhoLoadedIt)
+{
+    ForEachSilentLoadCase([](const cSilentLoadCase& c, const cDamagedTree& data) {
         cTrace trace;
         cGame game(RecordingServices(trace));
         const std::string raised = ThrownMessage([&] { game.LoadOrSaveLevel(kSilentFaultsLevel, cGame::kLoadMode); });
         EXPECT_NE(raised.find(c.message), std::string::npos) << "raised: " << raised;
         EXPECT_EQ(game.GetWorld(), nullptr) << "no half-loaded level";
         EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
-    }
+    });
 }
 
 TEST(SilentDataFaultsGame, InTheEditorFormTheLevelLoadsAndPlaysAndTheDesignerIsToldOnce)
 {
-    for (const cSilentLoadCase& c : kSilentLoadCases)
-    {
-        SCOPED_TRACE(c.what);
-        const cFreshFileCaches caches;
-        const cDamagedTree data;
-        ASSERT_TRUE(c.damage(data));
+    ForEachSilentLoadCase([](const cSilentLoadCase& c, const cDamagedTree& data) {
         cSilentFaultsGame demo(true);
         ASSERT_NE(demo.game.GetWorld(), nullptr);
         demo.game.StartGame();
@@ -168,7 +170,7 @@ TEST(SilentDataFaultsGame, InTheEditorFormTheLevelLoadsAndPlaysAndTheDesignerIsT
             demo.game.Update();
         ExpectToldOnceInTheBox(data, c.message);
         c.keptInTheEditor(demo.World());
-    }
+    });
 }
 
 // The idle activity's row keyed 8: every unit standing still meets the gap
