@@ -151,14 +151,18 @@ template <class Row, class Key>
 class tKeptRow
 {
 public:
-    // The table's first row of the key, or null.
-    const Row* Find(const tGameTable<Row, Key>& table, const Key& key)
+    // The table's first row of the key. A key no row has throws the
+    // table's cItemNotFoundException at the lookup that meets it and
+    // gives null until the key or the table changes: a fault met on every
+    // shot is raised once, not on every shot.
+    const Row* Get(const tGameTable<Row, Key>& table, const Key& key)
     {
         if (table.GetGeneration() != m_Generation || !(key == m_Key))
         {
-            m_Row = table.Find(key);
+            m_Row = nullptr;
             m_Key = key;
             m_Generation = table.GetGeneration();
+            m_Row = table.Get(key);
         }
         return m_Row;
     }

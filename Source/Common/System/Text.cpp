@@ -96,16 +96,27 @@ cText::cText(const CString& fontListFile)
 {
     const cInfAnalyzer list(fontListFile, true);
     const cIASection* root = list.GetRoot();
-    for (int i = 0; i < root->GetItemCount(); ++i)
+    // A font that raises its error leaves no destructor to end those made before it.
+    try
     {
-        const cIAItem* item = root->GetItemAt(i);
-        cTextFont* font = g_FontMaker ? g_FontMaker(kFontFolder + item->GetString(0)) : nullptr;
-        fonts.Add(cNameValuePair{item->GetName(), font});
+        for (int i = 0; i < root->GetItemCount(); ++i)
+        {
+            const cIAItem* item = root->GetItemAt(i);
+            cTextFont* font = g_FontMaker ? g_FontMaker(kFontFolder + item->GetString(0)) : nullptr;
+            fonts.Add(cNameValuePair{item->GetName(), font});
+        }
+    }
+    catch (...)
+    {
+        DeleteFonts();
+        throw;
     }
     m_Glyphs.reserve(kGlyphBufferSize);
 }
 
-cText::~cText()
+cText::~cText() { DeleteFonts(); }
+
+void cText::DeleteFonts()
 {
     for (cNameValuePair& pair : fonts)
         delete pair.font;

@@ -126,6 +126,7 @@ private:
         int alignment;
     };
 
+    void DeleteFonts();
     CString ExpandTextIds(const CString& text) const;
     void SetScaledMetrics(bool scaled);
     tArray<cTextLine> SplitLines(const CString& text) const;

@@ -16,6 +16,7 @@
 #include "Common/Scene/Models/Meshes/BufferCopy.h"
 #include "Common/Scene/Models/ModelKinds.h"
 #include "Common/Scene/Roots/Model.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Common/System/LogChannel.h"
@@ -369,10 +370,9 @@ void cEntity::RefreshModel()
     }
     catch (const cException& error)
     {
-        // A model that cannot be read leaves the entity without one; the level
-        // goes on loading. Every entity of the prototype meets the one fault.
-        WarningLog.Printf(cLogCause(error.GetMessage()), "%s: %s", GetName().GetString(),
-                          error.GetMessage().GetString());
+        // The editor keeps the entity without a model: every entity of the
+        // prototype meets the one fault, told once.
+        cDataErrors::PassOn(error);
         return;
     }
     if (!m_Model)

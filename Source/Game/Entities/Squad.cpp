@@ -8,6 +8,8 @@
 #include "Common/Reflection/EditorAttribute.h"
 #include "Common/Script/ESIntFunctions.h"
 #include "Common/Script/ESVirtualMachine.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/StringUtils.h"
 #include "Common/System/TimerServer.h"
@@ -440,10 +442,12 @@ void cSquad::CreateMembers()
         const cUnit* prototype = ObjectCast<cUnit>(host.FindPrototype(prototypeName));
         if (!prototype)
         {
-            // Every squad of the kind meets the one missing prototype.
-            WarningLog.Printf(cLogCause("Member prototype '" + prototypeName + "' not found"),
-                              "Squad %s: member prototype '%s' not found; the member is left out",
-                              GetName().GetString(), prototypeName.GetString());
+            // A squad short of a member would play on in silence. The
+            // editor tells it once, however many squads of the kind meet
+            // it, and leaves the member out.
+            cDataErrors::Raise(cItemNotFoundException::WithMessage("Prototype " + prototypeName + " not found"));
+            ProgLog.Printf("Squad %s: member prototype '%s' not found; the member is left out", GetName().GetString(),
+                           prototypeName.GetString());
             continue;
         }
         auto* unit = static_cast<cUnit*>(prototype->Clone(&copyFlags));

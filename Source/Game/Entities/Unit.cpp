@@ -185,12 +185,11 @@ void cUnit::JoinNamedSquad()
             squad->JoinMember(*this);
             return;
         }
-    // A unit made outside any squad names none and simply stays out of
-    // play. A name that finds no squad is a fault of the level: the editor
-    // tells it once per name, keeps the unit out of play and saves it back
-    // as it was.
-    if (!m_SquadName.IsEmpty())
-        cDataErrors::Raise(cItemNotFoundException::WithMessage("Squad '" + m_SquadName + "' not found"));
+    // A unit plays only as a member of its squad: a name that finds no
+    // squad, the empty one of a unit placed on its own among them, is a
+    // fault of the level. The editor tells it once per name, keeps the
+    // unit out of play and saves it back as it was.
+    cDataErrors::Raise(cItemNotFoundException::WithMessage("Squad '" + m_SquadName + "' not found"));
     ProgLog.Printf("Unit %s: squad '%s' not found; the unit stays out of play", GetName().GetString(),
                    m_SquadName.GetString());
     ModifyStatus(0, eEnabled);
@@ -547,8 +546,20 @@ const cUnitActivity& cUnit::GetActivityRow() const
 {
     static const cUnitActivity defaults;
     const cUnitActivityTable* table = GetEntityHost().GetActivityTable();
-    const cUnitActivity* row = table ? m_ActivityRow.Find(*table, m_Activity) : nullptr;
-    return row ? *row : defaults;
+    if (!table)
+        return defaults;
+    try
+    {
+        const cUnitActivity* row = m_ActivityRow.Get(*table, m_Activity);
+        return row ? *row : defaults;
+    }
+    catch (const cItemNotFoundException& missing)
+    {
+        // An activity the table has no row for: every unit meets it on
+        // every tick, so it is raised once; then the factors are 1.
+        cDataErrors::PassOnOnce(missing);
+        return defaults;
+    }
 }
 
 // ---------------------------------------------------------------- formulas

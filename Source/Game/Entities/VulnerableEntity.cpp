@@ -178,7 +178,9 @@ void cVulnerableEntity::SetHPMultiplier(float multiplier)
 {
     if (!std::isfinite(multiplier))
     {
-        WarningLog.Printf("%s: HPMultiplier is not a number; 0 is taken", GetName().GetString());
+        // A hand-edited value met by every unit that holds it: one fault.
+        WarningLog.Printf(cLogCause("HPMultiplier is not a number"), "%s: HPMultiplier is not a number; 0 is taken",
+                          GetName().GetString());
         multiplier = 0.0f;
     }
     m_HPMultiplier = multiplier;

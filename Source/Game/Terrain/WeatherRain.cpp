@@ -9,6 +9,7 @@
 #include "Common/Scene/PredefinedPasses.h"
 #include "Common/Sound/SoundEffect.h"
 #include "Common/Sound/SoundFlags.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/LogChannel.h"
 #include "Common/Win32/GfxApi.h"
@@ -35,7 +36,6 @@ constexpr float kReferenceHalfWidth = 400.0f;
 constexpr float kReferenceHalfHeight = 300.0f;
 constexpr float kShortestStreakSquared = 0.0001f;
 constexpr int kTrianglesPerDrop = 2;
-constexpr const char* kBadMaterial = "cWeatherRain: material %s: %s";
 constexpr const char* kMissingTexture = "cWeatherRain: texture %s not found";
 
 // The vector through the rotation part of the matrix (no translation).
@@ -591,8 +591,8 @@ void cWeatherRain::SetMaterialName(const CString& name)
     }
     catch (const cException& error)
     {
-        // The rain keeps the pass it has.
-        WarningLog.Printf(kBadMaterial, name.GetString(), error.GetMessage().GetString());
+        // The editor goes on with the pass the rain has.
+        cDataErrors::PassOn(error);
         return;
     }
     if (material.GetPassCount() == 0)

@@ -255,13 +255,16 @@ protected:
         cModelFixture::TearDown();
     }
 
+    // An entity of the kind with the model at the point; a unit as a member of the squad.
     template <class tEntity>
-    tEntity& Place(const char* kind, const tVec3<float>& at)
+    tEntity& Place(const char* kind, const tVec3<float>& at, cSquad* squad = nullptr)
     {
         auto& prototype = prototypes.emplace_back(static_cast<cEntity*>(cClass::FindClass(kind)->CreateObject()));
         prototype->GetProps()->SetModelName(model.c_str());
         auto& entity = entities.emplace_back(static_cast<cEntity*>(prototype->Clone(&cEntity::kShareCompanions)));
         entity->SetPos(at);
+        if (squad)
+            squad->JoinMember(static_cast<cUnit&>(*entity));
         entity->Reinit();
         return static_cast<tEntity&>(*entity);
     }
@@ -271,10 +274,7 @@ protected:
         auto* squad = static_cast<cSquad*>(cClass::FindClass("cSquad")->CreateObject());
         squad->SetOwner(side);
         ObjectCast<cSquadProps>(squad->GetProps())->SetRangeOfVision(10.0f);
-        cUnit& unit = Place<cUnit>("cUnit", at);
-        unit.SetOwner(side);
-        unit.SetUnitStatus(cUnit::eEnabled);
-        squad->JoinMember(unit);
+        cUnit& unit = Place<cUnit>("cUnit", at, squad);
         squad->RefreshMemberStatus();
         squad->SetPos(at);
         world.squads.push_back(squad);

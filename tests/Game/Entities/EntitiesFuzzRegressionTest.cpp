@@ -32,6 +32,9 @@ TEST(EntitiesFuzzRegression, KeptInputsPassTheTargetsChecks)
         tank->GetProps()->SetModelName(EntitiesFuzz::kTankModel);
         const auto placedSoldier = PlaceKind(*soldier, "Soldier1");
         const auto placedTank = PlaceKind(*tank, "Tank1");
+        const tEntityOf<cTestSquad> squad(new cTestSquad);
+        squad->Join(*placedSoldier);
+        squad->Join(*placedTank);
         placedSoldier->Reinit();
         placedTank->Reinit();
         ASSERT_NE(placedSoldier->GetModel(), nullptr);

@@ -15,6 +15,8 @@
 #include "Game/Entities/EntityHost.h"
 #include "Game/Terrain/TerrainTestSupport.h"
 
+#include "EntityTestHost.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -114,7 +116,8 @@ protected:
     }
 
     // A placed clone at the position, filed in the root collection (the
-    // prototype's companions shared), then initialised.
+    // prototype's companions shared), then initialised; a unit as a member
+    // of the fixture's squad, as a level's units are of theirs.
     template <class tEntity>
     tEntity& Place(tEntity& prototype, const char* name, const tVec3<float>& position)
     {
@@ -123,6 +126,8 @@ protected:
         entity->SetPos(position);
         m_Entities.insert(m_Entities.begin(), entity); // placed entities end before their prototypes
         root.AddObject(entity);
+        if (auto* unit = ObjectCast<cUnit>(entity))
+            Squad().Join(*unit);
         entity->Reinit();
         return *entity;
     }
@@ -141,5 +146,14 @@ protected:
     cNatureHost host{root, scene};
 
 private:
+    // Made with the first unit placed.
+    cTestSquad& Squad()
+    {
+        if (!m_Squad)
+            m_Squad.reset(new cTestSquad);
+        return *m_Squad;
+    }
+
+    tEntityOf<cTestSquad> m_Squad;
     std::vector<cEntity*> m_Entities;
 };

@@ -90,10 +90,12 @@ protected:
         m_Soldier = Model("soldier.bmod", {{"Bip01 L Foot", {0.0f, -0.2f, 0.0f}},
                                            {"Bip01 R Foot", {0.0f, 0.2f, 0.0f}},
                                            {"Bip01 Head", {0.0f, 0.0f, 1.8f}}});
+        squad.reset(new cTestSquad);
     }
     void TearDown() override
     {
         placed.clear();
+        squad.reset();
         prototypes.clear();
         host.reset();
         cModelFixture::TearDown();
@@ -120,6 +122,7 @@ protected:
         shade->SetImageName("models/shade.tga");
         auto& entity = placed.emplace_back(PlaceKind(static_cast<T&>(*prototype), "Placed"));
         entity->SetPos(at);
+        squad->Join(static_cast<T&>(*entity));
         entity->Reinit();
         return static_cast<T&>(*entity);
     }
@@ -128,6 +131,7 @@ protected:
     std::unique_ptr<cShadeHost> host;
     std::string m_Box, m_Tank, m_Soldier;
     std::vector<tEntityOf<cEntity>> prototypes;
+    tEntityOf<cTestSquad> squad;
     std::vector<tEntityOf<cEntity>> placed;
 };
 
@@ -265,6 +269,7 @@ TEST_F(Shades, EachUnitsStripFollowsTheModelItHasNow)
     auto& prototype = static_cast<cSoldier&>(*prototypes.back());
     auto& second = static_cast<cSoldier&>(*placed.emplace_back(PlaceKind(prototype, "Second")));
     second.SetPos({50.0f, 10.0f, 0.0f});
+    squad->Join(second);
     second.Reinit();
     const std::string tall = Model("tall.bmod", {{"Bip01 L Foot", {0.0f, -0.2f, 0.0f}},
                                                  {"Bip01 R Foot", {0.0f, 0.2f, 0.0f}},
@@ -317,7 +322,8 @@ TEST_F(Shades, OnlyUnitsTheLocalSideSeesInPlainSightCastShadowsInPlay)
     };
     EXPECT_FALSE(draws()) << "not activated";
     vehicle.Activate();
-    EXPECT_FALSE(draws()) << "no squad took it: not enabled";
+    vehicle.ModifyStatus(0, cUnit::eEnabled);
+    EXPECT_FALSE(draws()) << "not enabled";
     vehicle.ModifyStatus(cUnit::eEnabled, 0);
     EXPECT_FALSE(draws()) << "not seen";
     host->sight->seenBy.insert({&vehicle, host->localSide});

@@ -21,6 +21,7 @@
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/Weapon.h"
 #include "TestSupport/StdString.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include "EntityTestHost.h"
 
@@ -414,11 +415,10 @@ TEST_F(Squads, MembersAreMadeFromTheMemberPrototypesInFormation)
     list(*lost, {"Ghost"});
     squad->SetOwner(cEntityOwnerEnum::eInsurgent);
     squad->SetPos({10, 0, 0});
-    for (cSquad* each : {squad.get(), lost.get()})
-    {
-        each->Reinit();
-        each->CreateMembers();
-    }
+    squad->Reinit();
+    squad->CreateMembers();
+    lost->Reinit();
+    EXPECT_EQ(ThrownMessage([&] { lost->CreateMembers(); }), "Prototype Ghost not found");
     ASSERT_EQ(squad->GetMemberCount(), 3);
     for (int i = 0; i < 3; ++i)
     {
@@ -430,7 +430,7 @@ TEST_F(Squads, MembersAreMadeFromTheMemberPrototypesInFormation)
         member.Reinit();
     }
     EXPECT_EQ(squad->GetMemberCount(), 3) << "reinitialising a member does not join it twice";
-    EXPECT_EQ(lost->GetMemberCount(), 0) << "a missing prototype is left out";
+    EXPECT_EQ(lost->GetMemberCount(), 0);
     host.squads.clear();
 }
 

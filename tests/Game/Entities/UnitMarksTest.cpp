@@ -90,12 +90,14 @@ protected:
         effects->SetEffectName("UnitEffects");
         unit = PlaceKind(*prototype, "Jeep1");
         unit->SetPos({50.0f, 50.0f, 0.0f});
+        squad.reset(new cTestSquad);
+        squad->Join(*unit);
         unit->Reinit();
-        unit->ModifyStatus(cUnit::eEnabled, 0); // no squad took it
     }
     void TearDown() override
     {
         unit.reset();
+        squad.reset();
         prototype.reset();
         cTerrainTable::SetTerrainTypeMapSource(nullptr);
         host.reset();
@@ -119,6 +121,7 @@ protected:
 
     std::unique_ptr<cMarkHost> host;
     tEntityOf<cTruck> prototype;
+    tEntityOf<cTestSquad> squad;
     tEntityOf<cTruck> unit;
     cUnitEffects* effects = nullptr;
 };
@@ -185,7 +188,6 @@ TEST_F(UnitMarks, AnotherModelsDustNodesTakeOverOnceItIsLoaded)
     prototype->GetProps()->SetModelName(WriteModel("lorry.bmod", writer.Finish()).c_str());
     const auto reload = [&] {
         unit->Reinit();
-        unit->ModifyStatus(cUnit::eEnabled, 0);
         unit->SetSpeed(0.25f);
     };
     reload();

@@ -57,10 +57,12 @@ protected:
         cBmodWriter box(bmod::kVersionVertexExtras);
         bmod_pieces::TexturedBox(box, 0, "Body", "box.tga", kBoxMaterial);
         m_Box = WriteModel("body.bmod", box.Finish());
+        squad.reset(new cTestSquad);
     }
     void TearDown() override
     {
         placed.clear();
+        squad.reset();
         prototypes.clear();
         host.reset();
         cModelFixture::TearDown();
@@ -74,6 +76,8 @@ protected:
         prototype->GetProps()->SetModelName(model.c_str());
         auto& entity = placed.emplace_back(PlaceKind(static_cast<T&>(*prototype), "Placed"));
         entity->SetPos(at);
+        if (auto* unit = ObjectCast<cUnit>(entity.get()))
+            squad->Join(*unit);
         entity->Reinit();
         return static_cast<T&>(*entity);
     }
@@ -82,6 +86,7 @@ protected:
     std::unique_ptr<cSoldierTestHost> host;
     std::string m_Vehicle, m_RearDoor, m_Box;
     std::vector<tEntityOf<cEntity>> prototypes;
+    tEntityOf<cTestSquad> squad;
     std::vector<tEntityOf<cEntity>> placed;
 };
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "Common/Math/Heading.h"
 #include "Common/Reflection/Class.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/LogChannel.h"
 #include "Game/AI/Knowledge.h"
 #include "Game/Entities/EntityController.h"
@@ -300,9 +301,13 @@ TEST_F(Unit, FirePowerFollowsTheActivityRowWhereverItChanges)
     EXPECT_FLOAT_EQ(unit->GetFirePowerMultiplier(*target), 3.0f)
         << "the same table loaded again (ASan: the old row is gone)";
 
+    // A new table without the row: its error is raised by the first shot
+    // that meets it, then the shots go on with the defaults.
+    cDataErrors::Start(false);
     host.activityTable = host.LoadTable<cUnitActivityTable>(
         TableRow("Idle", "cUnitActivity", "Activity = 0\r\nFirePowerModifier = 2\r\n"));
-    EXPECT_FLOAT_EQ(unit->GetFirePowerMultiplier(*target), 1.0f) << "a new table without the row: the defaults";
+    EXPECT_EQ(ThrownMessage([&] { unit->GetFirePowerMultiplier(*target); }), "Item '6' not found int HashMap");
+    EXPECT_FLOAT_EQ(unit->GetFirePowerMultiplier(*target), 1.0f) << "the defaults";
 }
 
 TEST_F(Unit, RecentFireCountsInTenthsOfTheInterval)
@@ -471,6 +476,8 @@ TEST_F(Unit, EachUnitKeepsAFogOfWarViewOfItsOwn)
 {
     unit = Clone(*prototype, "Scout");
     EXPECT_EQ(unit->GetFOWManager(), nullptr);
+    tEntityOf<cTestSquad> squad(new cTestSquad);
+    squad->Join(*unit);
     unit->Reinit();
     const cUnitFOWManager* view = unit->GetFOWManager();
     ASSERT_NE(view, nullptr) << "made when the unit is initialised";

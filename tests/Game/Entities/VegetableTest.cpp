@@ -109,17 +109,19 @@ TEST_F(VegetableTest, TheBendRecordRestsWhereThePlantStands)
     EXPECT_FLOAT_EQ(model.GetBendTransform().m[0][0], 2.0f);
 }
 
-TEST_F(VegetableTest, AFailedLoadLeavesAPlantWithoutModel)
+TEST_F(VegetableTest, AFailedLoadRaisesTheLoadersErrorAndLeavesAPlantWithoutModel)
 {
     cPlant& lost = Prototype<cPlant>("Lost");
     lost.GetProps()->SetModelName("models/nowhere.bmod");
-    cPlant& placed = Place(lost, "Lost1", {1, 1, 0});
-    EXPECT_EQ(placed.GetModel(), nullptr);
-    EXPECT_EQ(placed.GetBendModel(), nullptr);
-    EXPECT_EQ(placed.GetHeight(), 1.0f) << "metrics stay as they were without a model";
-    EXPECT_FALSE(warnings.empty());
+    const std::string raised = ThrownMessage([&] { Place(lost, "Lost1", {1, 1, 0}); });
+    EXPECT_NE(raised.find("NOWHERE.BMOD"), std::string::npos) << "raised: " << raised;
+    auto* placed = ObjectCast<cPlant>(root.Find("Lost1"));
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->GetModel(), nullptr);
+    EXPECT_EQ(placed->GetBendModel(), nullptr);
+    EXPECT_EQ(placed->GetHeight(), 1.0f) << "metrics stay as they were without a model";
     cPlantBender bender({});
-    bender.BendPlant(placed, 0);
+    bender.BendPlant(*placed, 0);
 }
 
 TEST_F(VegetableTest, TheBenderMovesTheTopOfAPlantOfABendingKindInView)

@@ -57,6 +57,8 @@ protected:
         m_Unit.reset(static_cast<cUnit*>(m_Prototype->Clone(&cEntity::kShareCompanions)));
         m_Unit->SetName("Truck1");
         m_Unit->SetPos({10, 20, 0});
+        m_Squad.reset(new cTestSquad);
+        m_Squad->Join(*m_Unit);
         m_Unit->Reinit();
         ASSERT_NE(m_Unit->GetModel(), nullptr);
 
@@ -70,6 +72,7 @@ protected:
     void TearDown() override
     {
         m_Unit.reset();
+        m_Squad.reset();
         m_Prototype.reset();
         m_Host.reset();
         cModelFixture::TearDown();
@@ -89,6 +92,7 @@ protected:
 
     std::unique_ptr<cLedgeHost> m_Host;
     tEntityOf<cUnit> m_Prototype;
+    tEntityOf<cTestSquad> m_Squad;
     tEntityOf<cUnit> m_Unit;
     cEntityMoverProps* m_Props = nullptr;
     cEntityMover* m_Mover = nullptr;
@@ -247,6 +251,7 @@ TEST_F(EntityMover, TheUnitFacesItsTargetAcrossTheTurnAndArrivesWithinTheToleran
     m_Unit->AddWaypoint(cCommandTarget(tVec3<float>{50, 50, 0}));
     m_Mover->SetMoveTargetPos({10.15f, 20, 0});
     m_Unit->SetSpeed(0.3f);
+    m_Unit->ModifyStatus(0, cUnit::eEnabled);
     m_Unit->UpdateControllers(cControlledEntity::kControllerSlot);
     EXPECT_FALSE(m_Unit->GetTargetReached()) << "a unit that is not active does not arrive";
     EXPECT_FLOAT_EQ(m_Mover->GetSpeedChange(), 0.3f) << "but its controllers step all the same";

@@ -107,6 +107,7 @@ protected:
 
         m_Host = std::make_unique<cFlatHost>(&m_Tree);
         m_Host->running = false;
+        m_Squad.reset(new cTestSquad);
         m_Prototype.reset(static_cast<cUnit*>(cClass::FindClass("cSoldier")->CreateObject()));
         m_Prototype->SetName("Rifleman");
         m_Prototype->GetProps()->SetModelName(model.c_str());
@@ -115,13 +116,14 @@ protected:
         cRandom::Instance()->SeedStreams(3);
     }
 
-    // A soldier at (0, 0) facing +x with its own mover props (movement set
-    // "Soldier"), initialised and reset.
+    // A soldier of the fixture's squad at (0, 0) facing +x with its own
+    // mover props (movement set "Soldier"), initialised and reset.
     std::unique_ptr<cUnit> MakeSoldier(cSoldierMoverProps*& props, cSoldierMover*& mover)
     {
         std::unique_ptr<cUnit> unit(static_cast<cUnit*>(m_Prototype->Clone(&cEntity::kShareCompanions)));
         unit->SetName("Rifleman1");
         unit->SetPos({0, 0, 2});
+        m_Squad->Join(*unit);
         unit->Reinit();
         props = new cSoldierMoverProps(unit.get());
         props->SetMovementList("Soldier");
@@ -137,6 +139,7 @@ protected:
     void TearDown() override
     {
         m_Unit.reset();
+        m_Squad.reset();
         m_Prototype.reset();
         m_Host.reset();
         cMovementSets::Install(nullptr);
@@ -168,6 +171,7 @@ protected:
     cMovementCollection m_Movements;
     std::unique_ptr<cMovementSets> m_Sets;
     std::unique_ptr<cFlatHost> m_Host;
+    tEntityOf<cTestSquad> m_Squad;
     std::unique_ptr<cUnit> m_Prototype;
     std::unique_ptr<cUnit> m_Unit;
     cSoldierMoverProps* m_Props = nullptr;

@@ -48,17 +48,20 @@ protected:
         cModelFixture::SetUp();
         m_Host = std::make_unique<cVehicleTestHost>(&m_Tree);
         m_Host->running = false;
+        m_Squad.reset(new cTestSquad);
     }
     void TearDown() override
     {
         m_Units.clear();
+        m_Squad.reset();
         m_Prototypes.clear();
         m_Host.reset();
         cModelFixture::TearDown();
     }
 
     // A unit of the kind at `position` facing +x, with the model file (none
-    // when empty) and the kind's mover and mover props, initialised.
+    // when empty) and the kind's mover and mover props, initialised as a
+    // member of the fixture's squad.
     template <class tMover, class tProps>
     cUnit& MakeVehicle(const char* kind, const std::string& model, const tVec3<float>& position, tMover*& mover,
                        tProps*& props)
@@ -70,8 +73,8 @@ protected:
         tEntityOf<cUnit> unit(static_cast<cUnit*>(prototype->Clone(&cEntity::kShareCompanions)));
         unit->SetName((std::string(kind) + "1").c_str());
         unit->SetPos(position);
+        m_Squad->Join(*unit);
         unit->Reinit();
-        unit->SetUnitStatus(cUnit::eEnabled);
         props = static_cast<tProps*>(CreateKindMoverProps(*unit));
         unit->SetEntityMoverProps(props);
         props->DropReference();
@@ -102,5 +105,6 @@ protected:
 
     std::unique_ptr<cVehicleTestHost> m_Host;
     std::vector<tEntityOf<cUnit>> m_Prototypes;
+    tEntityOf<cTestSquad> m_Squad; // of every unit made
     std::vector<tEntityOf<cUnit>> m_Units;
 };

@@ -2,7 +2,8 @@
 // taken as the weapon table (loaded, saved
 // and loaded again) and as a level's entity file whose unit sections (of
 // every kind: soldiers, vehicles, tanks, trucks, helicopters, cannons, with
-// their props, shades and effects) are read into units that are activated,
+// their props, shades and effects) are read into units, members of one
+// squad, that are activated,
 // fire each of their weapons with the table, take a hit, run a second of
 // their timers and are drawn, in play and in the editor, on the recording
 // device, then end; its sections of traps, structures (with their wires),
@@ -48,6 +49,7 @@
 #include "Game/Entities/NodeBoxModel.h"
 #include "Game/Terrain/TerrainTestSupport.h"
 #include "TestSupport/ImageFiles.h"
+#include "TestSupport/TestSquad.h"
 
 #include <climits>
 #include <cstdint>
@@ -299,11 +301,13 @@ inline void Exercise(cEntity& entity, cPlantBender& bender, cFuzzHost& host)
     entity.Deactivate();
 }
 
-// A unit read from the file is placed and activated, runs its timers, is
-// drawn, fires every weapon at a point and at itself, takes a hit, runs its
-// timers again (dying, perhaps) and is drawn again.
-inline void Exercise(cUnit& unit, cFuzzHost& host)
+// A unit read from the file is placed as a member of the squad and
+// activated, runs its timers, is drawn, fires every weapon at a point and at
+// itself, takes a hit, runs its timers again (dying, perhaps) and is drawn
+// again.
+inline void Exercise(cUnit& unit, cFuzzHost& host, cTestSquad& squad)
 {
+    squad.Join(unit);
     unit.Reinit();
     unit.Activate();
     RunTimers();
@@ -324,6 +328,9 @@ inline void Exercise(cUnit& unit, cFuzzHost& host)
 
 inline void ReadUnits(const cInfAnalyzer& document, cPlantBender& bender, cFuzzHost& host)
 {
+    // A unit plays only in a squad: those of the input in this one.
+    const std::unique_ptr<cTestSquad, void (*)(cTestSquad*)> squad(new cTestSquad,
+                                                                    [](cTestSquad* ended) { ended->Destruct(); });
     cObjectSerializer serializer;
     const cIASection* root = document.GetRoot();
     for (int i = 0; i < root->GetSectionCount(); ++i)
@@ -345,7 +352,7 @@ inline void ReadUnits(const cInfAnalyzer& document, cPlantBender& bender, cFuzzH
         try
         {
             if (cUnit* unit = ObjectCast<cUnit>(object))
-                Exercise(*unit, host);
+                Exercise(*unit, host, *squad);
             else if (cEntity* entity = ObjectCast<cEntity>(object))
                 Exercise(*entity, bender, host);
         }

@@ -1,18 +1,20 @@
 // One fuzz input for the nature of a level, shared by the libFuzzer target
 // and the test that replays kept inputs: a grass entity's section (read
 // into a placed meadow), the bytes of its distribution map, and a ".shade"
-// file for a small world of the meadow between two static boxes.
+// file for a small world of the meadow between two static entities without
+// a model.
 //
 // Layout: section length (16-bit little-endian), the section's text, map
 // length (16-bit little-endian), the map's bytes, then the shade file.
 //
 // The meadow grows from whatever it was given (or grows nothing with a
 // warning) and the shade loads whatever it holds (or stops with a warning);
-// nothing but a file error may be thrown, and after any load the world's
-// shade saves, loads and saves again byte for byte.
+// nothing but the program's own error may be thrown (a file, picture or
+// model the input names that does not read raises its error, as a level's
+// does), and after any load the world's shade saves, loads and saves again
+// byte for byte.
 #pragma once
 
-#include "BmodWriter/BmodPieces.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/NamedObjectCollection.h"
 #include "Common/Reflection/ObjectSerializer.h"
@@ -41,7 +43,6 @@
 
 namespace NatureFuzz
 {
-inline constexpr const char* kBoxModel = "models/box.bmod";
 inline constexpr const char* kMapName = "maps/meadow.tga";
 
 inline void WriteBytes(const std::filesystem::path& path, const uint8_t* data, size_t size)
@@ -56,9 +57,8 @@ inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// Once for a data tree: the scene's start-up, a quiet recording device,
-// the box model and the grass material written. The caller answers the
-// log channels' boxes.
+// Once for a data tree: the scene's start-up, a quiet recording device and
+// the grass material written. The caller answers the log channels' boxes.
 inline void Prepare(const std::filesystem::path& folder)
 {
     RunStartupRegistration();
@@ -66,9 +66,6 @@ inline void Prepare(const std::filesystem::path& folder)
     SetDirect3DFactory([] { return new cRecordingDirect3D({}, nullptr); });
     cGfxApi::Init();
     cGfxApi::CreateDevice(D3DFMT_UNKNOWN, nullptr, false, 0, 0, 640, 480, D3DFMT_UNKNOWN, 1);
-    cBmodWriter writer(bmod::kVersionVertexExtras);
-    bmod_pieces::BoxObject(writer, 0, "Box");
-    writer.Finish().Save(folder / kBoxModel);
     const std::string material = "[Technique] { [Pass] { [Layer] { TextureSource = 0 } } }";
     WriteBytes(folder / "shaders/materials/grass.mat", reinterpret_cast<const uint8_t*>(material.data()),
                material.size());
@@ -143,7 +140,6 @@ inline bool InputHolds(const std::filesystem::path& folder, const uint8_t* data,
         meadowPrototype.SetNodeCount(200);
         meadowPrototype.SetDistributionMap(kMapName);
         tEntity box = Make("cEntity", "Box");
-        box->GetProps()->SetModelName(kBoxModel);
         tEntity first = Place(*box, "Box1");
         tEntity meadow = Place(*grass, "Meadow1");
         tEntity second = Place(*box, "Box2");
@@ -163,7 +159,7 @@ inline bool InputHolds(const std::filesystem::path& folder, const uint8_t* data,
         CloseAllLogChannels();
         return ReadBytes(folder / "levels/once.shade") == ReadBytes(folder / "levels/twice.shade");
     }
-    catch (const cFileException&)
+    catch (const cException&)
     {
         return true;
     }

@@ -1,6 +1,7 @@
 #include "Common/Win32/Drawing/Font.h"
 
 #include "Common/Scene/Material.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/ExitCleanup.h"
 #include "Common/System/File.h"
@@ -291,7 +292,9 @@ cTextFont* MakeTextFont(const CString& descriptionFile)
     }
     catch (const cException& error)
     {
-        WarningLog.Printf("Font %s cannot be loaded: %s", descriptionFile.GetString(), error.GetMessage().GetString());
+        // Without its font every text of the font is left undrawn: the
+        // editor tells it once and goes on without the font.
+        cDataErrors::PassOn(error);
         return nullptr;
     }
 }

@@ -147,6 +147,7 @@ private:
     uint8_t m_Scaled = 1;
 };
 
-// The font maker of the text renderer: a cFont of the description, null
-// (with a warning) when it cannot be loaded.
+// The font maker of the text renderer: a cFont of the description. One that
+// cannot be loaded raises its error; in the editor form it is told once and
+// the maker answers null.
 cTextFont* MakeTextFont(const CString& descriptionFile);

@@ -46,7 +46,9 @@ constexpr int kTickMs = 100;
 
 // The bundled files the text needs, copied into the test's own tree.
 const char* const kBundled[] = {"shaders/materials/font.mat", "shaders/materials/image.mat", "inf/fonts.inf",
-                                "inf/fonts/sima.inf", "fonts/sima.fnt", "fonts/sima_0.tga"};
+                                "inf/fonts/sima.inf", "fonts/sima.fnt", "fonts/sima_0.tga",
+                                "inf/fonts/nagy.inf", "fonts/nagy.fnt", "fonts/nagy_0.tga",
+                                "inf/fonts/folio.inf", "fonts/folio.fnt", "fonts/folio_0.tga"};
 
 struct cFill
 {

@@ -42,7 +42,9 @@ constexpr int kHeight = 768;
 constexpr int kSettleFrames = 100;
 
 const char* const kValueControlBundled[] = {"shaders/materials/font.mat", "shaders/materials/image.mat", "inf/fonts.inf",
-                                "inf/fonts/sima.inf", "fonts/sima.fnt", "fonts/sima_0.tga"};
+                                "inf/fonts/sima.inf", "fonts/sima.fnt", "fonts/sima_0.tga",
+                                "inf/fonts/nagy.inf", "fonts/nagy.fnt", "fonts/nagy_0.tga",
+                                "inf/fonts/folio.inf", "fonts/folio.fnt", "fonts/folio_0.tga"};
 
 
 cPrismCursor g_Cursor;

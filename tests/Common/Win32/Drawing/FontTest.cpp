@@ -5,6 +5,7 @@
 #include "Common/Win32/Drawing/Font.h"
 #include "Common/Win32/Texture.h"
 #include "DrawingFixture.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -265,15 +266,19 @@ TEST_F(FontTest, TheTextRendererDrawsItsPlacedGlyphsInScreenPixelsThroughTheFont
     StartDevice(1600, 1200);
     MakeFont();
     FreeRegisteredFonts();
-    WriteFile("inf/fonts.inf", "test = \"fonts/test.inf\"\r\nmissing = \"fonts/none.inf\"\r\n");
     cText::SetFontMaker(&MakeTextFont);
     cText::SetScreenSize(1600, 1200);
+    // A font that cannot load raises its error; the font made before it is
+    // ended on the way out (the sanitizer sees any left behind).
+    WriteFile("inf/fonts.inf", "test = \"fonts/test.inf\"\r\nmissing = \"fonts/none.inf\"\r\n");
+    const std::string raised = ThrownMessage([] { cText{"inf/fonts.inf"}; });
+    EXPECT_NE(raised.find("none.inf"), std::string::npos) << "raised: " << raised;
+
+    WriteFile("inf/fonts.inf", "test = \"fonts/test.inf\"\r\n");
     cText text("inf/fonts.inf");
     cText::SetFontMaker(nullptr);
-    ASSERT_EQ(text.GetFontCount(), 2);
+    ASSERT_EQ(text.GetFontCount(), 1);
     EXPECT_NE(text.GetFont(0), nullptr);
-    EXPECT_EQ(text.GetFont(1), nullptr) << "a font that cannot load is left out";
-    EXPECT_NE(Warnings().find("Font inf/fonts/none.inf cannot be loaded"), std::string::npos);
     EXPECT_FLOAT_EQ(text.GetFontHeight("test"), 20.0f) << "scaled: 10 texels on a 1200-line back buffer";
 
     Device().ClearUserDraws();

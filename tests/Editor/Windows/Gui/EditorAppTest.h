@@ -2,11 +2,14 @@
 // on a copy of the bundled data tree holding the demo level.
 #pragma once
 
+#include "Editor/Tools/LandscapeTestWorld.h"
 #include "Editor/Windows/EditorWindows.h"
+#include "Editor/Windows/PrototypeListDialog.h"
 #include "Editor/Windows/PropertyDialog.h"
 #include "Editor/Windows/PropertyGrid.h"
 #include "Game/App/World/World.h"
 #include "Platform/Framework/GridCtrl.h"
+#include "Platform/Framework/WindowMessages.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Editor/Windows/Gui/EditorGuiSupport.h"
@@ -99,6 +102,21 @@ protected:
             return nullptr;
         app->SetActive(true);
         return cGame::Existing()->GetWorld();
+    }
+
+    // The prototype chosen in the prototype list, placed by a click on the
+    // ground point; the new entity's name.
+    CString PlaceByClick(const char* prototype, const tVec3<float>& at)
+    {
+        auto* editor = dynamic_cast<cEditorWindows*>(Frame()->GetEditorWindows());
+        editor->GetPrototypeList().SelectAndShow(prototype);
+        EXPECT_TRUE(Frame()->RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityPlacement));
+        cHandPick pick;
+        pick.point = at;
+        const LPARAM middle = MAKELPARAM(device->width / 2, device->height / 2);
+        Frame()->GetView().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        Frame()->GetView().SendMessage(WM_LBUTTONUP, 0, middle);
+        return editor->GetEntityList().GetCurrentName();
     }
 
     void SwitchOnDebugMode()

@@ -60,20 +60,6 @@ protected:
         ASSERT_TRUE(WaitForRefill(editor->GetPrototypeList()));
     }
 
-    // The prototype chosen in the prototype list, placed by a click on the
-    // ground point; the new entity's name.
-    CString PlaceByClick(const char* prototype, const tVec3<float>& at)
-    {
-        editor->GetPrototypeList().SelectAndShow(prototype);
-        EXPECT_TRUE(Frame()->RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityPlacement));
-        cHandPick pick;
-        pick.point = at;
-        const LPARAM middle = MAKELPARAM(device->width / 2, device->height / 2);
-        Frame()->GetView().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, middle);
-        Frame()->GetView().SendMessage(WM_LBUTTONUP, 0, middle);
-        return editor->GetEntityList().GetCurrentName();
-    }
-
     // A new squad of two members: the names of the squad and its members.
     std::vector<CString> PlaceSquad()
     {

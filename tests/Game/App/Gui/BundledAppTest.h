@@ -29,6 +29,7 @@
 #include "Game/Terrain/Weather.h"
 #include "Game/Terrain/WeatherRain.h"
 #include "Platform/Framework/Input.h"
+#include "Platform/Framework/WinApp.h"
 #include "Platform/Framework/WindowMessages.h"
 
 // Last: the window tests' support brings wx, whose macros would clash with the reflection's.
@@ -76,6 +77,23 @@ protected:
     {
         return "SERVERPORT = " + std::to_string(serverPort) + "\nFINDERPORT = " + std::to_string(finderPort) +
                "\nMAXPLAYERNUM = 8\nTRANSTYPE = 1\nBROADCAST = \"127.255.255.255\"\n";
+    }
+
+    // The game form started on the copy as it stands: the start ends in
+    // the shell's box, which names `message`, and its OK ends the program.
+    void ExpectTheStartToEndInTheShellsBox(const std::string& message)
+    {
+        answer = IDOK;
+        // The game form makes its game at the first idle pass of the loop.
+        ASSERT_TRUE(app->InitInstance());
+        app->SetActive(true);
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); })) << "the shell's box";
+        EXPECT_TRUE(IsQuitPosted()) << "OK ends the program";
+        ClearPostedQuit();
+        ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+        EXPECT_EQ(boxes[0].rfind("Fatal exception caught: ", 0), 0u) << boxes[0];
+        EXPECT_NE(boxes[0].find(message), std::string::npos) << boxes[0];
+        EXPECT_EQ(cGame::Existing(), nullptr);
     }
 
     // The program in its game form with the debug switches (F11 edits) on

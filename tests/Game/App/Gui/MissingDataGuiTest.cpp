@@ -192,20 +192,10 @@ void NameAMissingPreviewModel(const cTempTree& tree)
 
 TEST_F(MissingDataGuiTest, InTheGameFormAModelControlsModelThatDoesNotLoadEndsTheStartUpInTheShellsBox)
 {
-    answer = IDOK;
     MakeReadBackApp("", true);
     CopyTheBundledTree(kGameFormWithoutMovies);
     ASSERT_NO_FATAL_FAILURE(NameAMissingPreviewModel(tree));
-    // The game form makes its game at the first idle pass of the loop.
-    ASSERT_TRUE(app->InitInstance());
-    app->SetActive(true);
-    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); })) << "the shell's box";
-    EXPECT_TRUE(IsQuitPosted()) << "OK ends the program";
-    ClearPostedQuit();
-    ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
-    EXPECT_EQ(boxes[0].rfind("Fatal exception caught: ", 0), 0u) << boxes[0];
-    EXPECT_NE(boxes[0].find("PREVIEW.BMOD"), std::string::npos) << boxes[0];
-    EXPECT_EQ(cGame::Existing(), nullptr);
+    ExpectTheStartToEndInTheShellsBox("PREVIEW.BMOD");
 }
 
 TEST_F(MissingDataGuiTest, InTheEditorFormAModelControlsModelThatDoesNotLoadIsToldOnceAndTheControlHasNone)

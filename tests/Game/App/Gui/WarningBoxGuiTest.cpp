@@ -2,9 +2,9 @@
 // tree with one fault in it, played on the test's game clock: a fault met
 // again and again (by every unit every tick, every frame a radio message
 // shows, every explosion, every control and squad that shows a picture,
-// every entity of a prototype, every rectangle of a kind of grass, every
-// binding of a game screen, a chain of credits files that names a broken
-// one) shows its "WARNING" box once. Its line is written each time the
+// every rectangle of a kind of grass, every binding of a game screen, a
+// chain of credits files that names a broken one) shows its "WARNING" box
+// once. Its line is written each time the
 // fault is met, and the game goes on.
 #include "Game/App/Gui/TestGameClock.h"
 #include "Game/Audio/Messages.h"
@@ -214,13 +214,6 @@ const cRepeatedFault kRepeatedFaults[] = {
          ASSERT_TRUE(test.PlayFor(1000));
      },
      "no grass grows on", "no grass grows on", 3},
-    {"UnreadablePrototypeModel",
-     [](WarningBoxGuiTest& test) { test.tree.Write("models/tree.bmod", "not what the name says: ten bytes and more"); },
-     [](WarningBoxGuiTest& test) {
-         ASSERT_NO_FATAL_FAILURE(test.PlayTheDemo());
-         ASSERT_TRUE(test.PlayFor(2000));
-     },
-     "tree.bmod", "tree.bmod", 6},
 };
 
 std::string FaultName(const testing::TestParamInfo<cRepeatedFault>& info) { return info.param.name; }

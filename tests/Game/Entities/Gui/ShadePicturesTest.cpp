@@ -103,6 +103,7 @@ protected:
         shade->SetImageName(kShadePicture);
         auto& unit = m_Units.emplace_back(PlaceKind(static_cast<T&>(*prototype), "Placed"));
         unit->SetPos({0, 0, 0});
+        m_Squad->Join(static_cast<T&>(*unit));
         unit->Reinit();
         EXPECT_NE(unit->GetModel(), nullptr);
         return static_cast<T&>(*unit);

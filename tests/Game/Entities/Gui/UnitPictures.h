@@ -2,7 +2,8 @@
 // window's device, the start-up's classes, a data tree of the test's own
 // (models, pictures and bundled materials written into it), an entity host
 // of the test's kind over that tree, a camera over the whole back buffer,
-// and the unit kinds and placed units, ended before the models they use.
+// and the unit kinds and placed units (members of one squad), ended before
+// the models they use.
 #pragma once
 
 #include "Platform/Direct3D/Gui/GLPictures.h"
@@ -43,12 +44,14 @@ protected:
         RunStartupRegistration();
         CopyBundledMaterial(kColourMaterial);
         m_Host = std::make_unique<tHost>(&m_Tree);
+        m_Squad.reset(new cTestSquad);
         m_Camera.Set({0, 0}, {float(W), float(H)}, {W / 2.0f, H / 2.0f});
         m_Camera.SetTargetOffset({0, 0, 0});
     }
     void TearDown() override
     {
         m_Units.clear();
+        m_Squad.reset();
         m_Prototypes.clear();
         m_Host.reset();
         cModelServer::Instance()->RemoveAllModels();
@@ -111,5 +114,6 @@ protected:
     std::unique_ptr<tHost> m_Host;
     cCamera m_Camera;
     std::vector<tEntityOf<cUnit>> m_Prototypes;
+    tEntityOf<cTestSquad> m_Squad; // the placed units'
     std::vector<tEntityOf<cUnit>> m_Units;
 };

@@ -81,8 +81,8 @@ protected:
         tEntityOf<cUnit> unit(static_cast<cUnit*>(prototype->Clone(&cEntity::kShareCompanions)));
         unit->SetName("cTank1");
         unit->SetPos({0, 0, 0});
+        m_Squad->Join(*unit);
         unit->Reinit();
-        unit->SetUnitStatus(cUnit::eEnabled);
         cEntityCompanion* props = CreateKindMoverProps(*unit);
         unit->SetEntityMoverProps(props);
         props->DropReference();

@@ -42,7 +42,8 @@ constexpr D3DCOLOR kBoxColour = 0xFF20E040;
 
 const char* const kBundled[] = {"shaders/materials/font.mat", "shaders/materials/image.mat", "inf/fonts.inf",
                                 "inf/fonts/sima.inf", "fonts/sima.fnt", "fonts/sima_0.tga", "inf/fonts/nagy.inf",
-                                "fonts/nagy.fnt", "fonts/nagy_0.tga", "shaders/materials/vertexcolour.mat"};
+                                "fonts/nagy.fnt", "fonts/nagy_0.tga", "inf/fonts/folio.inf", "fonts/folio.fnt",
+                                "fonts/folio_0.tga", "shaders/materials/vertexcolour.mat"};
 
 constexpr const char* kGuiFile = "[MainMenu] {}\n[Credits] {}\n[Diary] {}\n[BackgroundScreen] { [Stage] { type = \"Scene\" Render_Screen_Model = 1 "
                                  "DeleteBackground = 1 DeleteZBuffer = 1 } }\n";

@@ -48,7 +48,8 @@ constexpr D3DCOLOR kBlack = 0xFF000000;
 // The bundled files the pictures need, copied into the test's own tree.
 const char* const kBundled[] = {"shaders/materials/font.mat", "shaders/materials/image.mat", "inf/fonts.inf",
                                 "inf/fonts/sima.inf", "fonts/sima.fnt", "fonts/sima_0.tga", "inf/fonts/nagy.inf",
-                                "fonts/nagy.fnt", "fonts/nagy_0.tga"};
+                                "fonts/nagy.fnt", "fonts/nagy_0.tga", "inf/fonts/folio.inf", "fonts/folio.fnt",
+                                "fonts/folio_0.tga"};
 
 class cDrawingPictures : public cGLPictures
 {

@@ -1,0 +1,271 @@
+// Faults of a designer's data that the game went on over, in a copy of the
+// bundled tree read by the real game: riflemen of the demo level whose
+// squad name is gone (as the editor leaves a soldier placed on his own),
+// the rain's material, the poles' model (gone) and the trees' (no model),
+// the row of the idle activity and the medic the insurgent riflemen are
+// made with. Played, the error reaches the caller that loaded the level,
+// stepped the frame or set out the squads; in the editor form the designer
+// is told once in a "Vantrel" box and the game goes on with what it has.
+// A hit-point fraction too large for a number, written by hand into the
+// level for soldiers of three kinds, shows one warning box.
+#include "Common/Reflection/UnitActivityTable.h"
+#include "Common/Scene/Material.h"
+#include "Common/Scene/Models/ModelServer.h"
+#include "Common/System/Exception.h"
+#include "Common/System/InfAnalyzer/InfFileCache.h"
+#include "Game/App/GameObject/Game.h"
+#include "Game/App/Recorder.h"
+#include "Game/App/World/EntityCollection.h"
+#include "Game/App/World/World.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/Unit.h"
+#include "Game/Terrain/Weather.h"
+#include "Game/Terrain/WeatherRain.h"
+#include "TestSupport/DamagedTree.h"
+#include "TestSupport/ThrownMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+namespace
+{
+constexpr const char* kSilentFaultsLevel = "levels/demo.level";
+constexpr const char* kSilentFaultsInTheEditor = "[Default]\n{\nEditorMode = 1\nLevel = \"levels/demo.level\"\n}\n";
+constexpr const char* kSilentFaultsRainMaterial = "shaders/materials/rain.mat";
+constexpr const char* kSilentFaultsSquadName = "SquadName = InsurgentRiflemen1\n";
+
+// The parsed materials and the loaded models live as long as the process:
+// none an earlier case read is kept for the next case, whose copy may lack it.
+class cFreshFileCaches
+{
+public:
+    cFreshFileCaches() { Forget(); }
+    ~cFreshFileCaches() { Forget(); }
+    cFreshFileCaches(const cFreshFileCaches&) = delete;
+    cFreshFileCaches& operator=(const cFreshFileCaches&) = delete;
+
+private:
+    static void Forget()
+    {
+        cInfFileCache::Instance()->Remove(cMaterial::kFileGroup, kSilentFaultsRainMaterial);
+        cModelServer::Instance()->RemoveAllModels();
+    }
+};
+
+// The game in either form on the damaged copy, with the demo level open.
+struct cSilentFaultsGame
+{
+    explicit cSilentFaultsGame(bool editorForm)
+        : game(editorForm ? RecordingServices(trace, SettingsFrom(kSilentFaultsInTheEditor)) : RecordingServices(trace))
+    {
+        if (!editorForm)
+            game.LoadOrSaveLevel(kSilentFaultsLevel, cGame::kLoadMode);
+    }
+
+    cWorld& World() { return *game.GetWorld(); }
+
+    cTrace trace;
+    cGame game;
+};
+
+template <class T>
+T* FindPlaced(cWorld& world, const char* name)
+{
+    return ObjectCast<T>(world.GetEntities().Find(name));
+}
+
+void ExpectNoModels(cWorld& world, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+    {
+        auto* entity = FindPlaced<cEntity>(world, name);
+        ASSERT_NE(entity, nullptr) << name;
+        EXPECT_EQ(entity->GetModel(), nullptr) << name;
+    }
+}
+
+// Exactly one box, the "Vantrel" one, naming the fault.
+void ExpectToldOnceInTheBox(const cDamagedTree& data, const std::string& message)
+{
+    ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
+    EXPECT_EQ(data.boxes[0].rfind("Vantrel: ", 0), 0u) << data.boxes[0];
+    EXPECT_NE(data.boxes[0].find(message), std::string::npos) << data.boxes[0];
+}
+
+struct cSilentLoadCase
+{
+    const char* what;
+    std::function<bool(const cDamagedTree&)> damage; // false: the bundled tree is not as the case expects
+    const char* message;
+    std::function<void(cWorld&)> keptInTheEditor; // what the editor form goes on with
+};
+
+const cSilentLoadCase kSilentLoadCases[] = {
+    {"riflemen without their squad's name",
+     [](const cDamagedTree& data) { return data.Replace("levels/demo.entity", kSilentFaultsSquadName, ""); },
+     "Squad '' not found",
+     [](cWorld& world) {
+         auto* rifleman = FindPlaced<cUnit>(world, "InsurgentRiflemen1_0");
+         ASSERT_NE(rifleman, nullptr);
+         EXPECT_EQ(rifleman->GetSquad(), nullptr);
+         EXPECT_FALSE(rifleman->IsEnabled()) << "out of play";
+     }},
+    {"the rain's material",
+     [](const cDamagedTree& data) { return std::filesystem::remove(data.tree.Root() / kSilentFaultsRainMaterial); },
+     "File Error: RAIN.MAT",
+     [](cWorld& world) {
+         auto* weather = ObjectCast<cWeather>(world.GetWeather());
+         ASSERT_NE(weather, nullptr);
+         EXPECT_EQ(weather->GetRain()->GetMaterialName(), CString(kSilentFaultsRainMaterial))
+             << "saved back as it was";
+     }},
+    {"the poles' model",
+     [](const cDamagedTree& data) { return std::filesystem::remove(data.tree.Root() / "models/pole.bmod"); },
+     "File Error: MODELS/POLE.BMOD", [](cWorld& world) { ExpectNoModels(world, {"Pole1", "Pole2"}); }},
+    {"the trees' model that is no model",
+     [](const cDamagedTree& data) {
+         data.tree.Write("models/tree.bmod", "not what the name says: ten bytes and more");
+         return true;
+     },
+     "This is not a BMOD file: MODELS/TREE.BMOD",
+     [](cWorld& world) { ExpectNoModels(world, {"Tree1", "Tree2", "Tree3", "Tree4", "Tree5", "Tree6"}); }},
+};
+// `check` of every load case, each on a copy with its damage.
+void ForEachSilentLoadCase(const std::function<void(const cSilentLoadCase&, const cDamagedTree&)>& check)
+{
+    for (const cSilentLoadCase& c : kSilentLoadCases)
+    {
+        SCOPED_TRACE(c.what);
+        const cFreshFileCaches caches;
+        const cDamagedTree data;
+        ASSERT_TRUE(c.damage(data));
+        check(c, data);
+    }
+}
+} // namespace
+
+TEST(SilentDataFaultsGame, PlayedTheLevelDoesNotLoadAndTheErrorGoesToWhoLoadedIt)
+{
+    ForEachSilentLoadCase([](const cSilentLoadCase& c, const cDamagedTree& data) {
+        cTrace trace;
+        cGame game(RecordingServices(trace));
+        const std::string raised = ThrownMessage([&] { game.LoadOrSaveLevel(kSilentFaultsLevel, cGame::kLoadMode); });
+        EXPECT_NE(raised.find(c.message), std::string::npos) << "raised: " << raised;
+        EXPECT_EQ(game.GetWorld(), nullptr) << "no half-loaded level";
+        EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+    });
+}
+
+TEST(SilentDataFaultsGame, InTheEditorFormTheLevelLoadsAndPlaysAndTheDesignerIsToldOnce)
+{
+    ForEachSilentLoadCase([](const cSilentLoadCase& c, const cDamagedTree& data) {
+        cSilentFaultsGame demo(true);
+        ASSERT_NE(demo.game.GetWorld(), nullptr);
+        demo.game.StartGame();
+        for (int frame = 0; frame < 5; ++frame)
+            demo.game.Update();
+        ExpectToldOnceInTheBox(data, c.message);
+        c.keptInTheEditor(demo.World());
+    });
+}
+
+// The idle activity's row keyed 8: every unit standing still meets the gap
+// on every tick. Played, the first frame that meets it raises the table's
+// not-found error and the frames after it go on with factors of 1; in the
+// editor form it is told once.
+TEST(SilentDataFaultsGame, AnActivityWithoutARowIsRaisedOnceByTheFrameThatMeetsItOrToldOnceInTheEditorForm)
+{
+    for (const bool editorForm : {false, true})
+    {
+        SCOPED_TRACE(editorForm ? "editor form" : "played");
+        const cDamagedTree data;
+        ASSERT_TRUE(data.Replace("inf/Gamelogic/UnitActivityTable.inf", "\tActivity = 0\r\n", "\tActivity = 8\r\n"));
+        cSilentFaultsGame demo(editorForm);
+        demo.game.StartGame();
+        int raisedFrames = 0;
+        std::string raised;
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            const std::string message = ThrownMessage([&] { demo.game.Update(); });
+            raisedFrames += !message.empty();
+            raised += message;
+        }
+        ASSERT_NE(demo.game.GetWorld(), nullptr);
+        auto* rifleman = FindPlaced<cUnit>(demo.World(), "InsurgentRiflemen1_0");
+        ASSERT_NE(rifleman, nullptr);
+        EXPECT_EQ(rifleman->GetActivityRow().GetVisibilityModifier(), 1.0f) << "the factors of no row";
+        if (editorForm)
+        {
+            EXPECT_EQ(raised, "");
+            ExpectToldOnceInTheBox(data, "Item '0' not found int HashMap");
+            continue;
+        }
+        EXPECT_EQ(raisedFrames, 1) << raised;
+        EXPECT_EQ(raised, "Item '0' not found int HashMap");
+        EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+    }
+}
+
+// The insurgent riflemen's medic named after a prototype the game lacks, met
+// as the squads bought in a network game's lobby are set out: played, the
+// setting out raises the missing prototype; in the editor form the squad
+// starts without him and the designer is told once, however many such
+// squads are set out.
+TEST(SilentDataFaultsGame, AMissingMemberPrototypeIsRaisedOrToldOnceInTheEditorForm)
+{
+    for (const bool editorForm : {false, true})
+    {
+        SCOPED_TRACE(editorForm ? "editor form" : "played");
+        const cDamagedTree data;
+        ASSERT_TRUE(data.Replace("inf/Prototypes/InsurgentRiflemen.inf", "MemberPrototype = Medic",
+                                 "MemberPrototype = Surgeon"));
+        cSilentFaultsGame demo(editorForm);
+        demo.game.StartGame();
+        tArray<CString> bought;
+        bought.Add("InsurgentRiflemen");
+        bought.Add("InsurgentRiflemen");
+        const std::string raised = ThrownMessage([&] { demo.World().PlaceMultiplayerSquads(bought); });
+        if (!editorForm)
+        {
+            EXPECT_EQ(raised, "Prototype Surgeon not found");
+            EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+            continue;
+        }
+        EXPECT_EQ(raised, "");
+        ExpectToldOnceInTheBox(data, "Prototype Surgeon not found");
+        for (const char* name : {"InsurgentRiflemen2", "InsurgentRiflemen3"})
+        {
+            auto* squad = FindPlaced<cSquad>(demo.World(), name);
+            ASSERT_NE(squad, nullptr) << name;
+            EXPECT_EQ(squad->GetMemberCount(), 3) << "the riflemen without the medic";
+        }
+    }
+}
+
+TEST(SilentDataFaultsGame, AHitPointFractionThatIsNotANumberShowsOneWarningForEveryUnitThatHoldsIt)
+{
+    // Soldiers of three kinds, whose lines each name their own.
+    const char* const sections[] = {"InsurgentRiflemen1_0 / Rifleman", "InsurgentRiflemen1_3 / Medic",
+                                    "InsurgentSnipers1_0 / Sniper"};
+    const cDamagedTree data;
+    for (const char* section : sections)
+    {
+        const std::string opening = std::string("[") + section + "]\n{\n";
+        const std::string beyondAFloat = std::string(40, '9');
+        ASSERT_TRUE(data.Replace("levels/demo.entity", opening, opening + "HPMultiplier = " + beyondAFloat + "\n"));
+    }
+    cSilentFaultsGame demo(false);
+    ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
+    EXPECT_EQ(data.boxes[0].rfind("WARNING: ", 0), 0u) << data.boxes[0];
+    EXPECT_NE(data.boxes[0].find("HPMultiplier is not a number"), std::string::npos) << data.boxes[0];
+    for (const char* soldier : {"InsurgentRiflemen1_0", "InsurgentRiflemen1_3", "InsurgentSnipers1_0"})
+    {
+        auto* unit = FindPlaced<cUnit>(demo.World(), soldier);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->GetHPMultiplier(), 0.0f) << soldier;
+    }
+}
