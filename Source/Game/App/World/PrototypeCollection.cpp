@@ -180,7 +180,7 @@ cNamedObject* cPrototypeCollection::Get(const CString& name) const
 {
     cNamedObject* prototype = Find(name);
     if (!prototype)
-        throw cItemNotFoundException("Prototype " + name + " not found");
+        throw cItemNotFoundException::WithMessage("Prototype " + name + " not found");
     return prototype;
 }
 

@@ -106,7 +106,7 @@ TEST_F(PrototypeCollectionTest, EverySectionOfEveryFileIsAPrototype)
     }
     catch (const cItemNotFoundException& error)
     {
-        EXPECT_NE(Str(error.GetMessage()).find("Prototype Nobody not found"), std::string::npos);
+        EXPECT_EQ(Str(error.GetMessage()), "Prototype Nobody not found") << "the lookup's own words, not the map's";
     }
 
     cPrototypeCollection empty;
