@@ -56,6 +56,9 @@ private:
     // Takes a row read from `fileName` (deleting a duplicate); false refuses
     // an object that is no weapon type.
     bool AcceptRow(cObject* object, const CString& fileName);
+    // Deletes a row the table cannot keep; the file is then never written
+    // back, which would lose the row.
+    static void SkipRow(cWeaponType* row, const CString& fileName);
 
     std::unique_ptr<tArrayMap<cWeaponType*, CString>> m_Rows; // owned rows
     bool m_ReadOnly = true;

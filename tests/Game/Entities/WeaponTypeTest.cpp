@@ -32,6 +32,16 @@ std::string ReadBytes(const std::filesystem::path& path)
 class WeaponTable : public testing::Test
 {
 protected:
+    // A table that skipped rows of its file is not written back over it:
+    // the rows would be lost.
+    void ExpectSavedOverNothing()
+    {
+        const std::string before = ReadBytes(host.GetTree().Root() / "Inf/Gamelogic/WeaponTypes.inf");
+        host.weaponTypes->SetReadOnly(false);
+        host.weaponTypes->Save(cWeaponTypeCollection::kFileName);
+        EXPECT_EQ(ReadBytes(host.GetTree().Root() / "Inf/Gamelogic/WeaponTypes.inf"), before);
+    }
+
     cEntityTestHost host;
 };
 } // namespace
@@ -63,6 +73,7 @@ TEST_F(WeaponTable, DuplicatesFarValuesAndTooManyProjectilesAreMadeSafe)
                          TableRow("Far", "cWeaponType", "ClipSize = 99999999999\r\nAmmo = -99999999999\r\n"));
     ASSERT_EQ(host.weaponTypes->GetRowCount(), 2);
     EXPECT_EQ(host.weaponTypes->Find("Gun")->GetLevel(), 1) << "the first of two rows of one name";
+    ExpectSavedOverNothing();
     EXPECT_EQ(host.weaponTypes->Find("Gun")->GetEffectInstances(), cWeaponType::kMaxEffectInstances);
     EXPECT_EQ(host.weaponTypes->Find("Far")->GetClipSize(), INT_MAX);
     EXPECT_EQ(host.weaponTypes->Find("Far")->GetAmmo(), INT_MIN);
@@ -79,6 +90,7 @@ TEST_F(WeaponTable, RowsWhoseNamesCannotBeSavedAreSkipped)
     ASSERT_EQ(host.weaponTypes->GetRowCount(), 2);
     EXPECT_NE(host.weaponTypes->Lookup("Rifle"), nullptr);
     EXPECT_NE(host.weaponTypes->Lookup("Sniper rifle"), nullptr) << "inner spaces are kept";
+    ExpectSavedOverNothing();
 }
 
 TEST_F(WeaponTable, LookupsByName)
