@@ -271,7 +271,10 @@ void cSoldierMover::PlayIdle()
 
 void cSoldierMover::PlayStop()
 {
-    if (IsAlive() && m_Biped.GetCommand() == "IDLE0")
+    // The movement, not the command word: after a reset the idle movement
+    // plays under the command "IDLE".
+    const cMovementProps* current = m_Biped.GetCurrentMovement();
+    if (IsAlive() && current && current->GetName().CompareNoCase("IDLE0") == 0)
         ResetAndRequest(ByStance("STOPDOWN", "STOPUP"));
 }
 

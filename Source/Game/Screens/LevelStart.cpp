@@ -12,6 +12,8 @@
 
 namespace
 {
+constexpr int kSinglePlayerSide = 2;
+
 // Only from inside the handler of `error`: the caller's screens go back,
 // then the level's fault is raised, or told once in the editor form.
 void GiveUpTheLevel(const CString& level, const cException& error, const std::function<void()>& ifNotLoaded)
@@ -57,4 +59,11 @@ bool OpenBriefing(const CString& returnScreen, const CString& level)
     if (!diary)
         return StartLevelPlay(level);
     return diary->Open(level, returnScreen);
+}
+
+void MakeSinglePlayerGame(cGame& game, int campaignFlag)
+{
+    game.SetLocalSide(kSinglePlayerSide);
+    game.SetMultiplayer(false);
+    game.SetCampaignFlag(campaignFlag);
 }

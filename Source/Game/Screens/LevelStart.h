@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class cGame;
+
 // Loads the level and starts play with the game view shown; false (told
 // once, editor form) when the level could not be loaded. `beforePlay` runs
 // on the loaded world before play starts (a network game places its
@@ -23,3 +25,9 @@ bool StartLevelPlay(const CString& level, const std::function<void()>& beforePla
 
 // The briefing of the level; its way back activates `returnScreen`.
 bool OpenBriefing(const CString& returnScreen, const CString& level);
+
+// The game made one of a single player before a level of his starts: the
+// local side is his (2), whatever side a network game before it left there,
+// no network game runs, and the campaign flag is 1 for a campaign's mission
+// and 0 for any other level.
+void MakeSinglePlayerGame(cGame& game, int campaignFlag);

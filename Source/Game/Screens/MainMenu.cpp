@@ -136,6 +136,9 @@ void cMainMenu::ShowCredits()
 
 void cMainMenu::StartTutorial()
 {
+    // No campaign's mission, and no network game whatever the last one was.
+    if (cGame* game = cGame::Existing())
+        MakeSinglePlayerGame(*game, 0);
     if (!StartLevelPlay(kTutorialLevel))
         return;
     Deactivate();

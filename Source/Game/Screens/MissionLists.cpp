@@ -3,9 +3,11 @@
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismText.h"
 #include "Common/Reflection/Event.h"
+#include "Game/App/Flow/ActiveMissionObjectives.h"
 #include "Game/App/Flow/MissionObjective.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/Input/Mouse.h"
+#include "Game/App/World/World.h"
 
 namespace
 {
@@ -41,7 +43,7 @@ cDetailedObjectives::cDetailedObjectives() : cMissionListScreen(kName)
     SetScreenEvent(MakeEvent(kGuiActivated, this, &cDetailedObjectives::Fill));
 }
 
-CString cDetailedObjectives::ObjectivesText(const cMissionObjectiveList* objectives)
+CString cDetailedObjectives::ObjectivesText(const cActiveMissionObjectives* objectives)
 {
     CString text;
     for (int i = 0; objectives && i < objectives->GetCount(); ++i)
@@ -61,8 +63,9 @@ void cDetailedObjectives::Fill()
         mouse->SetCursorSuppressed(false);
         mouse->SetCursor("NONE");
     }
-    const cGame* game = cGame::Existing();
-    SetListText(ObjectivesText(game ? game->GetMissionObjectives() : nullptr));
+    // The running level's own objectives, not the game's table of every level's.
+    const cWorld* world = cGame::ExistingWorld();
+    SetListText(ObjectivesText(world ? world->GetMissionObjectives() : nullptr));
 }
 
 cConversationHistory::cConversationHistory() : cMissionListScreen(kName) {}

@@ -13,7 +13,7 @@
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/ScreenNames.h"
 
-class cMissionObjectiveList;
+class cActiveMissionObjectives;
 
 class cMissionListScreen : public cDialog
 {
@@ -37,8 +37,8 @@ public:
     cDetailedObjectives();
 
     void Fill();
-    // The list's text for these objectives.
-    static CString ObjectivesText(const cMissionObjectiveList* objectives);
+    // The list's text for the objectives of a world.
+    static CString ObjectivesText(const cActiveMissionObjectives* objectives);
 };
 
 class cConversationHistory : public cMissionListScreen

@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr int kSinglePlayerGame = 2;
+constexpr int kCampaignMission = 1;
 constexpr int kCampaignCrossFade = 1;
 constexpr int kCampaignWholeSong = -1;
 
@@ -29,7 +29,7 @@ bool PlayCurrentMission()
     CampaignFiles::WriteState(CampaignFiles::kRestartFile, state);
     const CString level = CampaignFiles::LevelAt(state.GetLoadLevelRef());
     if (cGame* game = cGame::Existing())
-        game->SetCampaignFlag(1);
+        game->SetCampaignFlag(kCampaignMission);
     return !level.IsEmpty() && OpenBriefing(cPlayCampaign::kName, level);
 }
 } // namespace
@@ -85,16 +85,11 @@ void cPlayCampaign::Start()
         return;
     }
     if (cGame* game = cGame::Existing())
-    {
-        game->SetGameMode(kSinglePlayerGame);
-        game->SetMultiplayer(false);
-    }
+        MakeSinglePlayerGame(*game, kCampaignMission);
     if (isNew)
     {
         // The intro's follow-up opens the first mission's diary.
         CampaignFiles::WriteState(CampaignFiles::kRestartFile, state);
-        if (cGame* game = cGame::Existing())
-            game->SetCampaignFlag(1);
         Deactivate();
         if (auto* credits = Find<cCreditsScreen>())
             credits->Start(cCreditsScreen::kIntroFile);

@@ -132,9 +132,7 @@ void cPlayScenario::StartScenario()
     cGame* game = cGame::Existing();
     if (level.IsEmpty() || !game)
         return;
-    game->SetLocalSide(kPlayerSide);
-    game->SetMultiplayer(false);
-    game->SetCampaignFlag(0);
+    MakeSinglePlayerGame(*game, 0);
     CampaignFiles::ReadDefaultState(*cCampaignState::Instance());
     if (!OpenBriefing(kName, level))
         return;

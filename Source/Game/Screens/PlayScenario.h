@@ -24,8 +24,6 @@ public:
     static constexpr const char* kScenariosFile = "inf/scenarios.inf";
     static constexpr const char* kSaveFolder = "Save";
     static constexpr const char* kSaveMask = "*.dat";
-    // The side a single player plays.
-    static constexpr int kPlayerSide = 2;
 
     cPlayScenario();
 

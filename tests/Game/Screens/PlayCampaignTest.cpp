@@ -127,7 +127,7 @@ TEST_F(PlayCampaignTest, WithoutSavesOnlyTheNewCampaignLineIsOfferedAndStartsThe
     EXPECT_TRUE(Active("GameViewport"));
     EXPECT_EQ(game->CampaignFlagRef(), 1);
     EXPECT_FALSE(game->GetMultiplayer());
-    EXPECT_EQ(game->GetGameMode(), 2);
+    EXPECT_EQ(game->GetLocalSide(), 2);
     EXPECT_EQ(SavedLevel(CampaignFiles::kRestartFile), 0);
     EXPECT_FALSE(Active("BackgroundScreen"));
 }

@@ -208,8 +208,6 @@ public:
     // 1 while a campaign mission runs, 0 for a scenario.
     virtual void SetCampaignFlag(int flag) { m_CampaignFlag = flag; }
     virtual int& CampaignFlagRef() { return m_CampaignFlag; }
-    virtual void SetGameMode(int mode) { m_GameMode = mode; }
-    virtual int GetGameMode() const { return m_GameMode; }
     virtual void SetState(int state) { m_State = state; }
     virtual int GetState() const { return m_State; }
     virtual void SetFileVersion(int version) { m_FileVersion = version; }
@@ -374,7 +372,6 @@ private:
     int m_LocalSide = 2;
     bool m_OptionsVisited = false;
     int m_CampaignFlag = 0;
-    int m_GameMode = 0;
     int m_State = eFrontEnd;
     int m_FileVersion = 0;
     bool m_FullScreen = false;

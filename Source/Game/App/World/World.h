@@ -124,7 +124,8 @@ public:
     // Whether a squad's choice of a command for a target may take the command
     // type: with the single-squad test set (a right click orders each squad
     // on its own), when that squad knows it; otherwise (the cursor foretells
-    // what a click would order) when any selected squad knows it.
+    // what a click would order for the first selected squad) when the first
+    // squad of the selection knows it.
     bool CanSquadUse(const cNamedObject& squad, int commandType) const;
 
     // cRegistryWorld.

@@ -470,7 +470,8 @@ bool cWorld::CanSquadUse(const cNamedObject& squad, int commandType) const
         return m_EntityClasses.KnowsCommand(squad, commandType);
     const cClass* squadClass = m_EntityClasses.GetKindClass(eEntityKind::eSquad);
     const tArray<cNamedObject*>& selected = m_Selector->GetSelected();
-    return squadClass && std::any_of(selected.begin(), selected.end(), [&](const cNamedObject* entity) {
-               return entity && entity->IsDerivedFrom(squadClass) && m_EntityClasses.KnowsCommand(*entity, commandType);
-           });
+    const auto first = std::find_if(selected.begin(), selected.end(), [&](const cNamedObject* entity) {
+        return entity && squadClass && entity->IsDerivedFrom(squadClass);
+    });
+    return first != selected.end() && m_EntityClasses.KnowsCommand(**first, commandType);
 }

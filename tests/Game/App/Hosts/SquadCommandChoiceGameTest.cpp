@@ -1,7 +1,7 @@
 // A squad's choice of a command for a target in the real game on the demo
 // level asks the world which commands it may use: while the cursor is
-// chosen, those any selected squad knows; on an ordering right click, those
-// the squad itself knows.
+// chosen, those the first selected squad knows; on an ordering right click,
+// those the squad itself knows.
 #include "Game/AI/Knowledge.h"
 #include "Game/App/BundledTreeTest.h"
 #include "Game/App/GameObject/Game.h"
@@ -22,7 +22,7 @@ constexpr int kChoiceFireMultiple = 28;
 using SquadCommandChoiceGameTest = cBundledTreeTest;
 } // namespace
 
-TEST_F(SquadCommandChoiceGameTest, TheCursorAsksEverySelectedSquadAndAnOrderAsksTheSquadAlone)
+TEST_F(SquadCommandChoiceGameTest, TheCursorAsksTheFirstSelectedSquadAndAnOrderAsksTheSquadAlone)
 {
     cTrace trace;
     cGame game(RecordingServices(trace));
@@ -42,8 +42,14 @@ TEST_F(SquadCommandChoiceGameTest, TheCursorAsksEverySelectedSquadAndAnOrderAsks
     world.GetSelector()->Select(snipers);
 
     world.SetSingleSquadTest(false);
-    EXPECT_EQ(riflemen->ChooseCommandForTarget(enemy), kChoiceFire) << "the cursor: a selected squad can fire";
+    EXPECT_EQ(riflemen->ChooseCommandForTarget(enemy), kChoiceMove) << "the cursor: the riflemen, first, cannot fire";
+    EXPECT_EQ(snipers->ChooseCommandForTarget(enemy), kChoiceMove) << "whichever squad asks";
     world.SetSingleSquadTest(true);
     EXPECT_EQ(riflemen->ChooseCommandForTarget(enemy), kChoiceMove) << "the order: the riflemen cannot fire";
-    EXPECT_EQ(snipers->ChooseCommandForTarget(enemy), kChoiceFire);
+    EXPECT_EQ(snipers->ChooseCommandForTarget(enemy), kChoiceFire) << "the order: the snipers can";
+
+    world.GetSelector()->SelectOnly(snipers);
+    world.GetSelector()->Select(riflemen);
+    world.SetSingleSquadTest(false);
+    EXPECT_EQ(riflemen->ChooseCommandForTarget(enemy), kChoiceFire) << "the cursor: the snipers, first now, can fire";
 }

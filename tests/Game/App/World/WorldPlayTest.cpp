@@ -398,7 +398,7 @@ TEST_F(WorldPlayTest, GivingControlBackReleasesTheCamera)
     EXPECT_EQ(camera.GetAutoRotationTarget(), 0.0f);
 }
 
-TEST_F(WorldPlayTest, ASquadMayUseACommandAnySelectedSquadKnowsOrAloneWhatItKnows)
+TEST_F(WorldPlayTest, ASquadMayUseACommandTheFirstSelectedSquadKnowsOrAloneWhatItKnows)
 {
     constexpr int kMove = 1, kFire = 7;
     cWorldTestSquad& asked = test.Place<cWorldTestSquad>("Alpha");
@@ -417,7 +417,7 @@ TEST_F(WorldPlayTest, ASquadMayUseACommandAnySelectedSquadKnowsOrAloneWhatItKnow
         bool expected;
     };
     const cCase cases[] = {
-        {false, kMove, true}, {false, kFire, true}, {false, 3, false}, // any selected squad, not only the first
+        {false, kMove, true}, {false, kFire, false}, {false, 3, false}, // the first selected squad, not the others
         {true, kMove, true},  {true, kFire, false}, {true, 3, false},   // the squad asked about alone
     };
     for (const cCase& c : cases)
@@ -429,7 +429,8 @@ TEST_F(WorldPlayTest, ASquadMayUseACommandAnySelectedSquadKnowsOrAloneWhatItKnow
     outside.commands = {3};
     EXPECT_TRUE(world->CanSquadUse(outside, 3)) << "alone, also when not selected";
     world->SetSingleSquadTest(false);
-    EXPECT_FALSE(world->CanSquadUse(outside, 3)) << "no selected squad knows it";
+    EXPECT_FALSE(world->CanSquadUse(outside, 3)) << "the first selected squad does not know it";
+    EXPECT_TRUE(world->CanSquadUse(other, kMove)) << "whichever squad asks, the first selected one answers";
 }
 
 TEST_F(WorldPlayTest, TheStartingObjectivesAreActivatedByName)
