@@ -128,8 +128,11 @@ void cInterface_UDP_Server::OnRead(Winsock::WSAEVENT, cSocket* socket)
     }
     catch (const cNetworkException& error)
     {
+        // Any other receive error (a client's machine that became
+        // unreachable reports so) ends this read alone: passed on, it would
+        // end the server's thread, and the game, for everyone.
         if (error.code != Winsock::WSAECONNRESET)
-            throw;
+            return;
         const int dropped = ClientIdAt(from);
         if (dropped >= 0)
         {

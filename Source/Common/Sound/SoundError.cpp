@@ -1,6 +1,7 @@
 // Sound error boxes and the result-code texts.
 #include "Common/Sound/SoundError.h"
 
+#include "Common/System/DataErrors.h"
 #include "Platform/Framework/MessageBox.h"
 
 #include <csignal>
@@ -84,6 +85,17 @@ void ShowAndAsk(const char* text)
     if (DebuggerAttached())
         std::raise(SIGTRAP);
 }
+
+void ShowOrDefer(const char* text)
+{
+    if (!t_OnStreamingThread)
+    {
+        ShowAndAsk(text);
+        return;
+    }
+    std::lock_guard lock(DeferredMutex());
+    DeferredTexts().emplace_back(text);
+}
 } // namespace
 
 const char* GetSoundResultText(HRESULT result)
@@ -111,13 +123,18 @@ void SoundError(const cSoundErrorReporter&, const char* format, ...)
     va_start(args, format);
     VFormatText(text, format, args);
     va_end(args);
-    if (!t_OnStreamingThread)
-    {
-        ShowAndAsk(text);
-        return;
-    }
-    std::lock_guard lock(DeferredMutex());
-    DeferredTexts().emplace_back(text);
+    ShowOrDefer(text);
+}
+
+void SoundErrorOnce(const cSoundErrorReporter&, const char* format, ...)
+{
+    char text[kSoundErrorTextSize];
+    va_list args;
+    va_start(args, format);
+    VFormatText(text, format, args);
+    va_end(args);
+    if (cDataErrors::FirstMeeting(text))
+        ShowOrDefer(text);
 }
 
 void MarkSoundStreamingThread(bool streaming)

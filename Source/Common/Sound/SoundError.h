@@ -25,6 +25,11 @@ const char* GetSoundResultText(HRESULT result);
 // when the user chose to go on.
 void SoundError(const cSoundErrorReporter& reporter, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+// The same for a fault met again and again (the music tries a song that does
+// not open anew every 33 ms): each text shows once in a run of the program.
+// Main thread only.
+void SoundErrorOnce(const cSoundErrorReporter& reporter, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 
 // Reports raised on the streaming thread are not shown there: a box would
 // stop the refills of every sound while it waits, and the process may only

@@ -22,9 +22,18 @@ cSoundFile::cSoundFile(cSoundEngine& engine, const CString& name, int flags, int
         Load();
         return;
     }
-    // A file that does not open has nothing to stream: its error leaves the
-    // file unmade, and the effect's creator is told by it alone.
-    m_File.Open(m_Name, kFileRead, false, false, ePathOrigin::eOutside);
+    try
+    {
+        m_File.Open(m_Name, kFileRead, false, false, ePathOrigin::eOutside);
+    }
+    catch (const cFileException&)
+    {
+        // A file that does not open has nothing to stream: after the report
+        // its error leaves the file unmade, for the effect's creator. The
+        // music tries a song anew every 33 ms, so the report shows once.
+        SoundErrorOnce(engine.GetErrorReporter(), "Can't open soundfile %s", m_Name.GetString());
+        throw;
+    }
     m_FileLength = m_File.GetLength();
     DetectFormat();
 }

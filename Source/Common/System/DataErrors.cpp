@@ -20,9 +20,6 @@ std::set<std::string>& MetFaults()
     return met;
 }
 
-// True the first time a fault of this message is met in the run.
-bool FirstMeeting(const cException& error) { return MetFaults().insert(error.GetMessage().GetString()).second; }
-
 void Tell(const cException& error)
 {
     DebugLog.Printf("%s", error.GetMessage().GetString());
@@ -40,6 +37,8 @@ void cDataErrors::NewRun()
 
 bool cDataErrors::IsEditorForm() { return g_EditorForm; }
 
+bool cDataErrors::FirstMeeting(const char* fault) { return MetFaults().insert(fault).second; }
+
 void cDataErrors::PassOn(const cException& error)
 {
     if (!g_EditorForm)
@@ -49,7 +48,7 @@ void cDataErrors::PassOn(const cException& error)
 
 void cDataErrors::PassOnOnce(const cException& error)
 {
-    if (!FirstMeeting(error))
+    if (!FirstMeeting(error.GetMessage()))
         return;
     if (!g_EditorForm)
         throw;
@@ -58,6 +57,6 @@ void cDataErrors::PassOnOnce(const cException& error)
 
 void cDataErrors::TellOnce(const cException& error)
 {
-    if (FirstMeeting(error))
+    if (FirstMeeting(error.GetMessage()))
         Tell(error);
 }

@@ -49,6 +49,10 @@ public:
     // word, in either form.
     static void PassOnOnce(const cException& error);
 
+    // For a fault told in a box of its own rather than raised (the sound
+    // system's report): true only the first time the run meets its text.
+    static bool FirstMeeting(const char* fault);
+
 private:
     static void TellOnce(const cException& error);
 };

@@ -3,6 +3,8 @@
 
 #include "Common/System/File.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr char kTableTab = '\t';
@@ -23,7 +25,13 @@ CString Unquoted(const CString& cell)
 class cTabTable::cReader
 {
 public:
-    cReader(const char* bytes, int size) : m_Bytes(bytes), m_Size(size) {}
+    // A table with CR line ends may hold a LF inside a cell (a spreadsheet
+    // writes a line break within a cell so), which is then an ordinary
+    // byte; only a file without any CR ends its lines at LF.
+    cReader(const char* bytes, int size)
+        : m_Bytes(bytes), m_Size(size), m_LineFeedEnds(std::memchr(bytes, kTableCR, std::size_t(size)) == nullptr)
+    {
+    }
 
     bool AtEnd() const { return m_Position >= m_Size; }
 
@@ -41,7 +49,7 @@ public:
                 cells.Add(header ? cell : Unquoted(cell));
                 start = ++m_Position;
             }
-            else if (ch == kTableCR || ch == kTableLF)
+            else if (ch == kTableCR || (ch == kTableLF && m_LineFeedEnds))
             {
                 AddLast(cells, start);
                 ++m_Position;
@@ -64,6 +72,7 @@ private:
 
     const char* m_Bytes;
     int m_Size;
+    bool m_LineFeedEnds;
     int m_Position = 0;
 };
 

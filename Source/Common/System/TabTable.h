@@ -8,7 +8,9 @@
 // Bytes are taken as they are: no trimming, no escapes. A cell ended by a
 // TAB that is wrapped in double quotes loses them; the last cell of a line
 // keeps its quotes. A line ending in TAB adds no empty last cell. Lines end in
-// CR LF, CR or LF alike, and the end of the file ends the last line.
+// CR LF or CR, and the end of the file ends the last line. A LF inside a
+// line is an ordinary byte of its cell (a line break within a spreadsheet's
+// cell), except in a file without any CR, whose lines end in LF.
 #pragma once
 
 #include "Common/System/Array.h"

@@ -16,13 +16,13 @@ namespace
 constexpr cWaveFormat kEffectMono16{kOutputRate, 1, 16};
 constexpr cWaveFormat kSlow{22050, 1, 16};
 
-// The texts of the sound error boxes among the recorded boxes.
-std::vector<std::string> SoundErrors(const cBoxRecorder& boxes)
+// The texts of the recorded boxes of one caption, the sound error boxes unless told otherwise.
+std::vector<std::string> SoundErrors(const cBoxRecorder& boxes, const std::string& caption = kSoundErrorCaption)
 {
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < boxes.texts.size(); ++i)
     {
-        if (boxes.captions[i] == kSoundErrorCaption)
+        if (boxes.captions[i] == caption)
             texts.push_back(boxes.texts[i]);
     }
     return texts;
@@ -226,7 +226,9 @@ TEST_F(cEffect, AFileThatCannotBeLoadedLeavesAnEmptyEffect)
 
 // Played, the first effect of such a file fails with the file's error and
 // leaves nothing behind; in the editor form the designer is told once. A
-// later effect of the fault is an empty one, without a word.
+// streamed file that does not open is reported in the sound system's box
+// first, once in a run. A later effect of the fault is an empty one, without
+// a word.
 TEST_F(cEffect, AnInvalidWaveOrAStreamedFileThatDoesNotOpenIsRaisedOrToldOnceThenPlaysNothing)
 {
     WriteBytes(m_Tree.Root() / "bad.wav", std::vector<std::uint8_t>(100, 'x'));
@@ -235,10 +237,11 @@ TEST_F(cEffect, AnInvalidWaveOrAStreamedFileThatDoesNotOpenIsRaisedOrToldOnceThe
         const char* name;
         int flags;
         const char* error;
+        std::vector<std::string> reports; // the sound system's boxes before the error
     } cases[] = {
-        {"bad.wav", 0, "Invalid WAV file: bad.wav"},
-        {"BAD.WAV", kSoundFlagStreamed, "Invalid WAV file: bad.wav"},
-        {"missing.wav", kSoundFlagStreamed, "missing.wav"},
+        {"bad.wav", 0, "Invalid WAV file: bad.wav", {}},
+        {"BAD.WAV", kSoundFlagStreamed, "Invalid WAV file: bad.wav", {}},
+        {"missing.wav", kSoundFlagStreamed, "missing.wav", {"Can't open soundfile missing.wav\n"}},
     };
     for (const bool editorForm : {false, true})
         for (const auto& c : cases)
@@ -258,25 +261,28 @@ TEST_F(cEffect, AnInvalidWaveOrAStreamedFileThatDoesNotOpenIsRaisedOrToldOnceThe
                 raised = error.GetMessage().GetString();
             }
             ExpectUnlocked(m_Engine);
+            EXPECT_EQ(SoundErrors(m_Boxes), c.reports);
+            const std::vector<std::string> told = SoundErrors(m_Boxes, "Vantrel");
             if (editorForm)
             {
                 EXPECT_EQ(raised, "");
-                ASSERT_EQ(m_Boxes.texts.size(), 1u) << testing::PrintToString(m_Boxes.texts);
-                EXPECT_EQ(m_Boxes.captions[0], "Vantrel");
-                EXPECT_NE(m_Boxes.texts[0].find(c.error), std::string::npos) << m_Boxes.texts[0];
+                ASSERT_EQ(told.size(), 1u) << testing::PrintToString(m_Boxes.texts);
+                EXPECT_EQ(m_Boxes.captions.back(), "Vantrel") << "told after the report";
+                EXPECT_NE(told[0].find(c.error), std::string::npos) << told[0];
             }
             else
             {
                 EXPECT_NE(raised.find(c.error), std::string::npos) << "raised: " << raised;
-                EXPECT_TRUE(m_Boxes.texts.empty()) << testing::PrintToString(m_Boxes.texts);
+                EXPECT_TRUE(told.empty()) << testing::PrintToString(told);
                 Pass();
                 EXPECT_EQ(m_Engine.GetActiveEffects().count, int(m_Owned.size())) << "nothing registered";
             }
+            const std::size_t boxes = m_Boxes.texts.size();
             cSoundEffect* again = Effect(c.name, c.flags);
             EXPECT_EQ(again->GetFile(), nullptr);
             again->Play();
             EXPECT_FALSE(again->IsPlaying());
-            EXPECT_EQ(m_Boxes.texts.size(), editorForm ? 1u : 0u) << "met again: no word";
+            EXPECT_EQ(m_Boxes.texts.size(), boxes) << "met again: no word";
             HandOver(again);
             for (cSoundEffect* made : std::vector<cSoundEffect*>(m_Owned))
                 HandOver(made);

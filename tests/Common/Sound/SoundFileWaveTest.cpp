@@ -246,20 +246,25 @@ TEST_F(cWaveFile, FailuresAreReportedWithTheName)
     auto missing = Open("missing.wav", false);
     EXPECT_EQ(missing->GetDecoder(), nullptr);
     EXPECT_FALSE(*missing->GetLoaded());
-    // A streamed file that never opened: its error alone tells, naming it.
-    try
+    // A streamed file that never opened: reported, then its error leaves,
+    // naming it; the report shows once in a run.
+    for (int attempt = 0; attempt < 2; ++attempt)
     {
-        Open("gone.wav", true);
-        ADD_FAILURE() << "a file that never opened was streamed";
-    }
-    catch (const cFileException& e)
-    {
-        EXPECT_NE(std::string(e.GetMessage().GetString()).find("gone.wav"), std::string::npos);
+        try
+        {
+            Open("gone.wav", true);
+            ADD_FAILURE() << "a file that never opened was streamed";
+        }
+        catch (const cFileException& e)
+        {
+            EXPECT_NE(std::string(e.GetMessage().GetString()).find("gone.wav"), std::string::npos);
+        }
     }
 
     const std::vector<std::string> expected = {
         "Unkown file format encountered when loading x.ogg\n", "Press YES to debug, NO to quit",
         "Can't load soundfile missing.wav\n",                  "Press YES to debug, NO to quit",
+        "Can't open soundfile gone.wav\n",                     "Press YES to debug, NO to quit",
     };
     EXPECT_EQ(m_Boxes.texts, expected);
 

@@ -89,16 +89,28 @@ TEST_F(TabTable, ReadsCellsByColumnName)
     }
 }
 
-TEST_F(TabTable, LineEndsOfEveryKindReadAlike)
+// CR LF, CR and, in a file without any CR, LF end lines alike; in a file
+// with CR line ends a LF is a byte of its cell, as a spreadsheet writes a
+// line break within a cell.
+TEST_F(TabTable, LineEndsOfEveryKindReadAlikeAndALineFeedAmongCrLinesStaysInItsCell)
 {
-    const std::string lines[] = {"ID\tActor\r\n7\tSgt\r\n8\tPvt\r\n", "ID\tActor\n7\tSgt\n8\tPvt\n",
-                                 "ID\tActor\r7\tSgt\r8\tPvt", "ID\tActor\r\n7\tSgt\n8\tPvt"};
-    for (const std::string& text : lines)
+    const struct
     {
-        m_Tree.Write("kit.txt", text);
+        std::string text;
+        std::string rows;
+    } cases[] = {
+        {"ID\tActor\r\n7\tSgt\r\n8\tPvt\r\n", "7|Sgt/8|Pvt"},
+        {"ID\tActor\n7\tSgt\n8\tPvt\n", "7|Sgt/8|Pvt"},
+        {"ID\tActor\r7\tSgt\r8\tPvt", "7|Sgt/8|Pvt"},
+        {"ID\tActor\r\n7\tSgt\nmajor\r\n8\tPvt", "7|Sgt\nmajor/8|Pvt"},
+        {"ID\tActor\tNote\r\n7\t\"Sgt\nmajor\"\tx\r\n8\tPvt\r\n", "7|Sgt\nmajor|x/8|Pvt"},
+    };
+    for (const auto& c : cases)
+    {
+        m_Tree.Write("kit.txt", c.text);
         cTabTable table("kit.txt", true);
-        EXPECT_EQ(Rows(table), "7|Sgt/8|Pvt") << text;
-        EXPECT_EQ(table.GetRow(1)->GetCell("Actor"), "Pvt");
+        EXPECT_EQ(Rows(table), c.rows) << c.text;
+        EXPECT_EQ(table.GetRow(1)->GetCell("Actor"), "Pvt") << c.text;
     }
 }
 

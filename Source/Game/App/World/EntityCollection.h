@@ -153,7 +153,7 @@ private:
     std::vector<iModelKeyListener*> m_KeyListeners;
     void TellKeysChanged(cNamedObject& entity);
     void TellKeysCleared();
-    tHashMap<cNamedObject*, uint32_t> m_ByID;
+    tHashMap<cNamedObject*, uint32_t, 1999> m_ByID; // a level holds thousands of entities
     cObjectClassFilter m_UnitFilter;
     uint64_t m_ContentGeneration = 0;
     void NewContentGeneration();

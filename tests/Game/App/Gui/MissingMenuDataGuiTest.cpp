@@ -6,7 +6,8 @@
 // met it and the player goes on where he was. In the editor form the
 // designer is told once in the "Vantrel" box and the program goes on:
 // without briefings, without the song, or with a briefing without its
-// picture.
+// picture. The song, which does not open, is reported in the sound system's
+// box before either.
 #include "Game/Screens/Diary.h"
 #include "Game/Screens/LevelStart.h"
 #include "Game/Screens/PlayScenario.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -50,12 +52,15 @@ protected:
         app->SetActive(true);
     }
 
-    // The one box, of that caption, naming the fault.
-    void ExpectOneBox(const std::string& caption, const std::string& fault)
+    // The boxes shown before it (a sound system's report), then the one box
+    // of that caption, naming the fault.
+    void ExpectOneBox(const std::string& caption, const std::string& fault, const std::vector<std::string>& before = {})
     {
-        ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
-        EXPECT_EQ(boxes[0].rfind(caption + ": ", 0), 0u) << boxes[0];
-        EXPECT_NE(Lowered(boxes[0]).find(Lowered(fault)), std::string::npos) << boxes[0];
+        ASSERT_EQ(boxes.size(), before.size() + 1) << testing::PrintToString(boxes);
+        EXPECT_EQ(std::vector<std::string>(boxes.begin(), boxes.end() - 1), before);
+        const std::string& box = boxes.back();
+        EXPECT_EQ(box.rfind(caption + ": ", 0), 0u) << box;
+        EXPECT_NE(Lowered(box).find(Lowered(fault)), std::string::npos) << box;
     }
 };
 
@@ -66,6 +71,9 @@ struct cStartFault
     const char* fault; // a part of the error's message
     // What the editor form does without the file.
     std::function<void()> goesOn;
+    // The boxes before the error's: a song that does not open is reported
+    // in the sound system's box first.
+    std::vector<std::string> reports;
 };
 } // namespace
 
@@ -86,7 +94,9 @@ TEST_F(MissingMenuDataGuiTest, AFileTheStartReadsEndsTheGameFormsStartOrIsToldOn
          [this] { tree.Write(kDiaryFile, "[demo]\n{\nText = = \"#iDIARY_DEMO_1#\"\n}\n"); },
          "Error in inf file: diaryitems.inf", startsWithoutBriefing},
         {"the main menu's first song", [this] { Remove("sounds/music/menu_theme.mp2"); },
-         "sounds/music/menu_theme.mp2", [this] { EXPECT_TRUE(RunFrames(3)); }},
+         "sounds/music/menu_theme.mp2", [this] { EXPECT_TRUE(RunFrames(3)); },
+         {"Sound System Error: Can't open soundfile sounds/music/menu_theme.mp2\n",
+          "Choose an option: Press YES to debug, NO to quit"}},
     };
     for (const cStartFault& f : faults)
     {
@@ -95,19 +105,19 @@ TEST_F(MissingMenuDataGuiTest, AFileTheStartReadsEndsTheGameFormsStartOrIsToldOn
         boxes.clear();
         answer = IDOK;
         ASSERT_NO_FATAL_FAILURE(StartTheGameForm(f.damage));
-        ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); })) << "the shell's box";
+        ASSERT_TRUE(PumpUntil([&] { return boxes.size() > f.reports.size(); })) << "the shell's box";
         EXPECT_TRUE(IsQuitPosted()) << "OK ends the program";
         ClearPostedQuit();
-        ASSERT_NO_FATAL_FAILURE(ExpectOneBox("Fatal exception caught", f.fault));
+        ASSERT_NO_FATAL_FAILURE(ExpectOneBox("Fatal exception caught", f.fault, f.reports));
         EXPECT_EQ(cGame::Existing(), nullptr);
 
         EndTheProgram();
         boxes.clear();
         MakeReadBackApp("", true);
         ASSERT_NO_FATAL_FAILURE(OpenTheDemoInEditorForm(false, f.damage));
-        ASSERT_NO_FATAL_FAILURE(ExpectOneBox("Vantrel", f.fault));
+        ASSERT_NO_FATAL_FAILURE(ExpectOneBox("Vantrel", f.fault, f.reports));
         ASSERT_NO_FATAL_FAILURE(f.goesOn());
-        EXPECT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+        EXPECT_EQ(boxes.size(), f.reports.size() + 1) << testing::PrintToString(boxes);
     }
 }
 
