@@ -29,7 +29,7 @@ public:
     // writes a line break within a cell so), which is then an ordinary
     // byte; only a file without any CR ends its lines at LF.
     cReader(const char* bytes, int size)
-        : m_Bytes(bytes), m_Size(size), m_LineFeedEnds(std::memchr(bytes, kTableCR, std::size_t(size)) == nullptr)
+        : m_Bytes(bytes), m_Size(size), m_LineFeedEnds(size <= 0 || std::memchr(bytes, kTableCR, std::size_t(size)) == nullptr)
     {
     }
 
