@@ -1,5 +1,6 @@
 #include "Common/Image/Argb.h"
 
+#include "Common/System/DataErrors.h"
 #include "Common/System/FloatConversion.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/LogChannel.h"
@@ -31,7 +32,7 @@ Argb PerChannel(Argb colour, Argb amount, tCombine combine)
 void ArgbFromInfItem(const cIAItem& item, Argb& colour)
 {
     if (item.GetValueCount() != kColourValues)
-        ErrorLog.Printf("%s", AssertionText(kReportLine, kReportFile, kReportText).GetString());
+        cDataErrors::Report(AssertionText(kReportLine, kReportFile, kReportText));
     if (item.GetValueCount() >= kColourValues)
         colour = ArgbFromNumbers(item.GetNumber(0), item.GetNumber(1), item.GetNumber(2), item.GetNumber(3));
 }

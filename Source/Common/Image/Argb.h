@@ -16,8 +16,9 @@ using Argb = uint32_t;
 
 // Reads the item's four values as red, green, blue and alpha, each truncated
 // toward zero and kept to its low byte (numbers no int can hold give 0). An
-// item with another count of values is reported on the error channel; when
-// values are missing the colour is left as it was.
+// item with another count of values is reported on the error channel (in the
+// editor form once, as a warning); when values are missing the colour is
+// left as it was.
 void ArgbFromInfItem(const cIAItem& item, Argb& colour);
 // The colour of four numbers by the same rule, without a report.
 Argb ArgbFromNumbers(float red, float green, float blue, float alpha);

@@ -14,6 +14,7 @@
 #include "Common/Prism/PrismText.h"
 #include "Common/Reflection/Event.h"
 #include "Common/Reflection/PrismUserInput.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/DecimalNumber.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/KeyedValue.h"
@@ -105,7 +106,7 @@ cPrismEditField* cPrismKeyFramer::LinkField(const char* key, const CString& name
         return nullptr;
     if (!control->IsKindOf(cPrismEditField::GetTag()))
     {
-        ErrorLog.Printf("%s", AssertionText(line, kReportFile, kBadEditField).GetString());
+        cDataErrors::Report(AssertionText(line, kReportFile, kBadEditField));
         return nullptr;
     }
     control->GetEvents().SetEvent(MakeEvent(kGuiValueChanged, this, handler), kGuiEventParameter);

@@ -39,6 +39,14 @@ bool cDataErrors::IsEditorForm() { return g_EditorForm; }
 
 bool cDataErrors::FirstMeeting(const char* fault) { return MetFaults().insert(fault).second; }
 
+void cDataErrors::Report(const char* line)
+{
+    if (g_EditorForm)
+        WarningLog.Print(line);
+    else
+        ErrorLog.Print(line);
+}
+
 void cDataErrors::PassOn(const cException& error)
 {
     if (!g_EditorForm)

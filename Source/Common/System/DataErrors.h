@@ -49,6 +49,11 @@ public:
     // word, in either form.
     static void PassOnOnce(const cException& error);
 
+    // A fault of the data that the error channel reports, whose box ends
+    // the program: in the editor form the warning channel writes the line
+    // instead, its box shown once in the run, and the caller goes on.
+    static void Report(const char* line);
+
     // For a fault told in a box of its own rather than raised (the sound
     // system's report): true only the first time the run meets its text.
     static bool FirstMeeting(const char* fault);

@@ -107,7 +107,7 @@ BOOL CVantrelApp::OnIdle(LONG count)
 {
     CWinApp::OnIdle(count);
     // The tool windows' idle work fails apart from the frame, which runs all the same.
-    RunHandler([this] {
+    RunHandler([] {
         if (const CMainFrame* frame = GetMainFrame(); frame && frame->GetEditorWindows())
             frame->GetEditorWindows()->OnIdle();
     });
