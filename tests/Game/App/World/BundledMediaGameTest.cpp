@@ -219,7 +219,8 @@ TEST_F(BundledMediaGameTest, AFileTakenOutOfTheTreeIsReportedWhenTheLevelLoads)
 // whose path has capital letters and a blank, every speech opens by its name
 // inside the tree. One speech that cannot be opened (a link whose file has
 // gone) shows that the preload reaches the files by their names: the start
-// fails with its error, which names it, and no other file is reported.
+// fails with its error, which names it, and no other file is reported than
+// that one, in the sound system's box.
 TEST_F(BundledMediaGameTest, TheSpeechesPreloadFromADataRootWithCapitalLetters)
 {
     namespace fs = std::filesystem;
@@ -246,7 +247,9 @@ TEST_F(BundledMediaGameTest, TheSpeechesPreloadFromADataRootWithCapitalLetters)
     }
     std::replace(raised.begin(), raised.end(), '\\', '/');
     EXPECT_NE(raised.find("sounds/speeches/medic/medic_tired1.mp2"), std::string::npos) << "raised: " << raised;
-    EXPECT_EQ(FileFaults(), std::vector<std::string>{}) << Lines(FileFaults());
+    const std::vector<std::string> itsReport = {"Can't open soundfile sounds/speeches\\medic\\medic_tired1.mp2\n",
+                                                "Press YES to debug, NO to quit"};
+    EXPECT_EQ(FileFaults(), itsReport) << "the sound system's box, for that file alone:" << Lines(FileFaults());
 }
 
 // A level's side file that lost its bytes is not taken for an empty list:
