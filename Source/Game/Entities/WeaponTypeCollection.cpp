@@ -47,13 +47,6 @@ void cWeaponTypeCollection::Load(const CString& fileName)
     ReadTableFile(fileName, true, m_ReadOnly, [&](cObject* object) { return AcceptRow(object, fileName); });
 }
 
-void cWeaponTypeCollection::SkipRow(cWeaponType* row, const CString& fileName)
-{
-    delete row;
-    // Written back, the file would lose the row.
-    cUnreadFiles::Add(fileName);
-}
-
 bool cWeaponTypeCollection::AcceptRow(cObject* object, const CString& fileName)
 {
     auto* row = ObjectCast<cWeaponType>(object);
@@ -64,14 +57,9 @@ bool cWeaponTypeCollection::AcceptRow(cObject* object, const CString& fileName)
     {
         WarningLog.Printf("%s: a weapon type named \"%s\" cannot be saved under its name and is skipped",
                           fileName.GetString(), name.GetString());
-        SkipRow(row, fileName);
-        return true;
-    }
-    if (m_Rows->Contains(name))
-    {
-        WarningLog.Printf("%s: the weapon type %s is given twice; the first is kept", fileName.GetString(),
-                          name.GetString());
-        SkipRow(row, fileName);
+        delete row;
+        // Written back, the file would lose the row.
+        cUnreadFiles::Add(fileName);
         return true;
     }
     if (row->GetEffectInstances() > cWeaponType::kMaxEffectInstances)

@@ -66,14 +66,14 @@ TEST_F(WeaponTable, ARowThatGivesNoKeyKeepsTheDefaults)
     EXPECT_EQ(cWeaponType::GetStaticClass()->GetPropertyNames().count, 42) << "the name and 41 properties";
 }
 
-TEST_F(WeaponTable, DuplicatesFarValuesAndTooManyProjectilesAreMadeSafe)
+TEST_F(WeaponTable, TwoRowsOfOneNameAreKeptAndFarValuesAndTooManyProjectilesAreMadeSafe)
 {
     host.LoadWeaponTypes(TableRow("Gun", "cWeaponType", "Level = 1\r\nEffectInstances = 1000000000\r\n") +
                          TableRow("Gun", "cWeaponType", "Level = 2\r\n") +
                          TableRow("Far", "cWeaponType", "ClipSize = 99999999999\r\nAmmo = -99999999999\r\n"));
-    ASSERT_EQ(host.weaponTypes->GetRowCount(), 2);
+    ASSERT_EQ(host.weaponTypes->GetRowCount(), 3);
     EXPECT_EQ(host.weaponTypes->Find("Gun")->GetLevel(), 1) << "the first of two rows of one name";
-    ExpectSavedOverNothing();
+    EXPECT_EQ(static_cast<cWeaponType*>(host.weaponTypes->GetRow(1))->GetLevel(), 2) << "the second is kept";
     EXPECT_EQ(host.weaponTypes->Find("Gun")->GetEffectInstances(), cWeaponType::kMaxEffectInstances);
     EXPECT_EQ(host.weaponTypes->Find("Far")->GetClipSize(), INT_MAX);
     EXPECT_EQ(host.weaponTypes->Find("Far")->GetAmmo(), INT_MIN);
