@@ -61,7 +61,7 @@ bool WriteItem(const CString& file, const char* item, const CString& value)
     {
         const cIAItem& from = *old->GetRoot()->GetItemAt(i);
         cIAItem& to = *root.AddItem(from.GetName());
-        if (from.GetName() == item)
+        if (InfNamesMatch(from.GetName(), item))
         {
             to.AddString(value);
             replaced = true;

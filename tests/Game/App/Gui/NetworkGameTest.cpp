@@ -30,6 +30,7 @@
 #include "Game/Screens/MainMenu.h"
 #include "Game/Screens/MultiplayerOptions.h"
 #include "Game/Screens/MultiplayerService.h"
+#include "Game/Screens/PlayerSettings.h"
 #include "Game/Screens/ScreenNames.h"
 #include "TestSupport/FreePorts.h"
 #include "TestSupport/StdString.h"
@@ -492,6 +493,10 @@ TEST_F(NetworkPeerTest, DISABLED_PlaysOneSideOfTheGame)
     MakeReadBackApp(kPeerProgramInf, true);
     CopyTheBundledTree(kPeerProgramInf);
     tree.Write("game_inf/mplayer.dat", MultiplayerSettings());
+    // The guest's settings as a hand edit spells them: the join's address
+    // replaces the one the file holds, whatever the case of its name.
+    if (!host)
+        tree.Write("inf/mplayer.inf", "PlayerName = \"Player\"\nLastJoinIP = \"10.0.0.2\"\n");
     ASSERT_TRUE(app->InitInstance());
     app->SetActive(true);
     ASSERT_TRUE(RunFrames(1));
@@ -526,6 +531,7 @@ TEST_F(NetworkPeerTest, DISABLED_PlaysOneSideOfTheGame)
         EXPECT_EQ(Str(dynamic_cast<cPrismEditField&>(Control("MultiplayerJoin", "IPAddress")).GetText()), "127.0.0.1");
         Click("MultiplayerJoin", "Join");
         ASSERT_TRUE(Shows(cMultiplayerOptions::kName)) << "the guest joins";
+        EXPECT_EQ(Str(PlayerSettings::ReadLastJoinAddress()), "127.0.0.1") << "the next visit offers the join's address";
     }
     const std::string bought = BuyFirstSquad();
     ASSERT_FALSE(bought.empty());
