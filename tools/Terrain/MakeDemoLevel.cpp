@@ -10,6 +10,7 @@
 // riflemen, a marker to reach and two enemy riflemen to defeat.
 #include "Common/Image/Tga.h"
 #include "Common/Math/Noise.h"
+#include "Common/Script/ESGlobalEvents.h"
 #include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
@@ -824,12 +825,11 @@ struct cPredefinedVariable
 // with none, an empty document.
 void WritePredefinedVariables(const std::string& stem, const std::vector<cPredefinedVariable>& variables)
 {
-    constexpr float kVariableType = 0.0f;
     cInfAnalyzer inf;
     for (const cPredefinedVariable& variable : variables)
     {
         cIASection* section = inf.GetRoot()->AddSection(variable.name.c_str());
-        section->AddItem("VarType")->AddNumber(kVariableType);
+        section->AddItem("VarType")->AddNumber(float(ePredefVariable));
         section->AddItem("Comment")->AddString(variable.comment.c_str());
     }
     inf.SaveAs(("levels/" + stem + ".prevariables").c_str(), false);
