@@ -30,18 +30,7 @@ class TutorialGuiTest : public BundledAppTest
 
 TEST_F(TutorialGuiTest, TheMainMenusTutorialButtonPlaysTheTutorialLevelWithoutABox)
 {
-    MakeReadBackApp(kTutorialGameForm, true);
-    CopyTheBundledTree(kTutorialGameForm);
-    ASSERT_TRUE(app->InitInstance());
-    app->SetActive(true);
-    ASSERT_TRUE(RunFrames(1));
-    // The legal screen shown afresh, so that its wait starts again and
-    // Escape reaches it rather than the menu after it.
-    cDialog::DeactivateGuiScreen("MainMenu");
-    cDialog::DeactivateGuiScreen("LegalScreen");
-    cDialog::ActivateGuiScreen("LegalScreen");
-    Key(VK_ESCAPE);
-    ASSERT_TRUE(Active("MainMenu"));
+    ASSERT_NO_FATAL_FAILURE(ToTheMainMenu(kTutorialGameForm));
     ASSERT_TRUE(FramesUntil([&] { return Dialog<cScreenCover>().GetFade().GetFadeState() == 0.0f; }))
         << "the menu's veil lifts";
 
