@@ -6,10 +6,13 @@
 // sides' squads, a minefield and the first mission's script; the crossing,
 // a second valley with a ford, the campaign's second mission. The valley is
 // also the network game's field, as a level of its own without the
-// mission's script.
+// mission's script. The tutorial, a valley of its own, holds the player's
+// riflemen, a marker to reach and two enemy riflemen to defeat.
 #include "Common/Image/Tga.h"
 #include "Common/Math/Noise.h"
+#include "Common/Script/ESGlobalEvents.h"
 #include "Common/System/File.h"
+#include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Game/Terrain/TerrainMap.h"
 #include "Game/Terrain/TerrainMapServer.h"
@@ -256,6 +259,7 @@ struct cSquadRow
     std::vector<const char*> kinds;
     float firstX, stepX;
     std::vector<cPlaceApart> apart = {};
+    size_t strength = 0; // the members each squad is set down with; 0 for its kind's full strength
 
     // Where the row's k-th squad is sought: x along the valley, the offset off its line.
     std::pair<float, float> Place(size_t k) const
@@ -322,13 +326,14 @@ std::string Vector3Text(float x, float y, float z)
 // small), the weather and the scenario given; fog and fade off; the in-game
 // map shows the level's top view, the picture the scenario screen shows too.
 // The levels ship with their waypoint markers hidden, as players should see
-// them; the editor's Debug > Show waypoints brings them back.
+// them (the editor's Debug > Show waypoints brings them back), but for a
+// level whose markers show the player where to go.
 std::string WorldText(const cLevelGround& ground, const std::string& levelId, const std::string& objectives,
-                      float lookX, float lookY, const std::string& extra)
+                      float lookX, float lookY, const std::string& extra, bool showMarkers = false)
 {
     return "[World : cWorld]\n{\nLevelID = \"" + levelId + "\"\n"
            "StartingMissionObjectives = \"" + objectives + "\"\n"
-           "ShowWaypoints = 0\n"
+           "ShowWaypoints = " + (showMarkers ? "1" : "0") + "\n"
            "TextureName = \"" + ground.TileName(0, 0) + "\"\n"
            "DetailName = \"Gfx/Terrain/demo_detail.tga\"\n"
            "MapName = \"" + ground.PreviewName() + "\"\n"
@@ -567,8 +572,9 @@ std::pair<float, float> FirmGroundNear(const cLevelGround& ground, float x, floa
 std::string SquadName(const char* side, const char* kind) { return std::string(side) + kind + "1"; }
 
 // Each squad of the rows on firm ground near its place, where its members
-// can leave; they follow it in a row of their own, named as a squad names
-// the members it makes.
+// can leave; they follow it in a row of their own (all its kind's members,
+// or as many as the row's strength), named as a squad names the members it
+// makes.
 std::string SquadsText(const cLevelGround& ground, const std::vector<cSquadRow>& rows)
 {
     const cOpenGround soldiers(ground, 0), vehicles(ground, cOpenGround::kVehicleGrowth);
@@ -584,7 +590,8 @@ std::string SquadsText(const cLevelGround& ground, const std::vector<cSquadRow>&
             taken.emplace_back(px, py);
             const std::string squad = SquadName(kSideNames[row.side], kind.name);
             text += Placed(ground, squad, std::string(kSideNames[row.side]) + kind.name, px, py);
-            for (size_t m = 0; m < kind.members.size(); ++m)
+            const size_t members = row.strength ? std::min(row.strength, kind.members.size()) : kind.members.size();
+            for (size_t m = 0; m < members; ++m)
                 text += Placed(ground, squad + "_" + std::to_string(m), kind.members[m],
                                px + kMemberSpacing * float(m), py,
                                "SquadName = " + squad + "\nOwner = " + std::to_string(row.side + 1) + "\n");
@@ -655,6 +662,11 @@ std::string SetObjectiveState(const std::string& id, const std::string& state)
     return Section(": cSSetObjectiveState", "ID = " + id + "\nState = " + state + "\n");
 }
 
+std::string SetGlobalState(const std::string& state)
+{
+    return Section(": cSSetGlobalState", "State = " + state + "\n");
+}
+
 std::string SquadIsDead(const std::string& header, const std::string& squad)
 {
     return Section((header.empty() ? "" : header + " ") + ": cSIsDead",
@@ -675,6 +687,28 @@ std::string SideIsDead(const cSquadRow& row, bool movingOnly = false)
 std::string If(const std::string& condition, const std::string& then)
 {
     return Section(": cESIf", condition + Section("Then *", then));
+}
+
+// True while the centre of the squad's living members stands less than
+// `range` from the named entity.
+std::string SquadWithin(const std::string& squad, const std::string& entity, int range)
+{
+    const std::string distance = Section("Source : cSGetByName", "SquadName = " + squad + "\n") +
+                                 Section("Dest : cEGetByName", "EntityName = " + entity + "\n");
+    return Section("Condition : cESCNumLess",
+                   Section("Value1 : cEGetDistance", distance) +
+                       Section("Value2 : cESFIntConst", "Value = " + std::to_string(range) + "\n"));
+}
+
+// The script's state kept in a global variable: set, and tested.
+std::string SetState(const std::string& variable, const std::string& state)
+{
+    return Section(": cSSetState", "Variable = " + variable + "\nState = " + state + "\n");
+}
+
+std::string IsInState(const std::string& variable, const std::string& state)
+{
+    return Section(": cSIsInState", "Variable = " + variable + "\nState = " + state + "\n");
 }
 
 // A camera state queued behind the others: the camera glides to the squad
@@ -716,6 +750,14 @@ std::string DemoOpeningEnd()
     return If(over, RunOnce("Demo.CutEnd", Section(": cSUserInterfaceSwitchOn", "")));
 }
 
+// The level's script: one event, run by the world ten times a second.
+std::string MissionEvent(const std::string& eventPrefix, const std::string& procedures)
+{
+    const std::string event = eventPrefix + ".Mission";
+    return Section(event + " : cESEvent",
+                   "Name = " + event + "\nEnabled = 1\nType = 8\n" + Section("Procedures *", procedures));
+}
+
 // The mission, run by the world ten times a second: the starting objectives
 // (and the opening's statements) once; the target enemy squad's end
 // completes its objective; every enemy squad destroyed wins, every squad of
@@ -729,13 +771,10 @@ std::string EventsText(const cMissionPlan& mission, const cSquadRow& insurgents,
         afterOpening +
         If(SquadIsDead("Condition", SquadName("Insurgent", mission.targetKind)),
            RunOnce(mission.targetRunId, SetObjectiveState(mission.targetObjective, "COMPLETED"))) +
-        If(SideIsDead(insurgents), SetObjectiveState(mission.prefix + "_DESTROY", "COMPLETED") +
-                                       Section(": cSSetGlobalState", "State = COMPLETED\n")) +
-        If(SideIsDead(allies, true),
-           SetObjectiveState(mission.prefix + "_KEEP", "FAILED") + Section(": cSSetGlobalState", "State = FAILED\n"));
-    const std::string event = mission.eventPrefix + ".Mission";
-    return Section(event + " : cESEvent",
-                   "Name = " + event + "\nEnabled = 1\nType = 8\n" + Section("Procedures *", procedures));
+        If(SideIsDead(insurgents),
+           SetObjectiveState(mission.prefix + "_DESTROY", "COMPLETED") + SetGlobalState("COMPLETED")) +
+        If(SideIsDead(allies, true), SetObjectiveState(mission.prefix + "_KEEP", "FAILED") + SetGlobalState("FAILED"));
+    return MissionEvent(mission.eventPrefix, procedures);
 }
 
 std::string ObjectivesOf(const cMissionPlan& mission)
@@ -775,11 +814,33 @@ void WriteEmptyInf(const std::string& stem, const char* side)
     cInfAnalyzer().SaveAs(("levels/" + stem + side).c_str(), false);
 }
 
+// A variable a level's script keeps, which the editor's lists offer the
+// designer: its name and what it holds.
+struct cPredefinedVariable
+{
+    std::string name, comment;
+};
+
+// The level's predefined variables, each a variable rather than a timer;
+// with none, an empty document.
+void WritePredefinedVariables(const std::string& stem, const std::vector<cPredefinedVariable>& variables)
+{
+    cInfAnalyzer inf;
+    for (const cPredefinedVariable& variable : variables)
+    {
+        cIASection* section = inf.GetRoot()->AddSection(variable.name.c_str());
+        section->AddItem("VarType")->AddNumber(float(ePredefVariable));
+        section->AddItem("Comment")->AddString(variable.comment.c_str());
+    }
+    inf.SaveAs(("levels/" + stem + ".prevariables").c_str(), false);
+}
+
 // A level on the ground, named `stem`, with its side files; a level without
-// a script (`events` empty) has no events. No level predefines variables for
-// the editor, and the shading, a binary file of records, starts with none.
+// a script (`events` empty) has no events. The shading, a binary file of
+// records, starts with none.
 void WriteLevelFiles(const std::filesystem::path& data, const cLevelGround& ground, const std::string& stem,
-                     const std::string& world, const std::string& entities, const std::string& events)
+                     const std::string& world, const std::string& entities, const std::string& events,
+                     const std::vector<cPredefinedVariable>& variables = {})
 {
     WriteLevelFile(ground, stem);
     const std::filesystem::path path = data / "levels" / stem;
@@ -789,15 +850,16 @@ void WriteLevelFiles(const std::filesystem::path& data, const cLevelGround& grou
         WriteEmptyInf(stem, ".events");
     else
         WriteText(path.string() + ".events", events);
-    WriteEmptyInf(stem, ".prevariables");
+    WritePredefinedVariables(stem, variables);
     WriteText(path.string() + ".shade", "");
 }
 
 // A level named after its ground, with its side files, tiles and preview.
 void WriteLevel(const std::filesystem::path& data, const cLevelGround& ground, const std::string& world,
-                const std::string& entities, const std::string& events)
+                const std::string& entities, const std::string& events,
+                const std::vector<cPredefinedVariable>& variables = {})
 {
-    WriteLevelFiles(data, ground, ground.name, world, entities, events);
+    WriteLevelFiles(data, ground, ground.name, world, entities, events, variables);
     WriteTiles(data, ground);
     WritePreview(data, ground);
 }
@@ -865,6 +927,78 @@ void WriteCrossing(const std::filesystem::path& data)
     WriteLevel(data, ground, WorldText(ground, "Crossing", ObjectivesOf(mission), 40.0f, ground.ValleyAt(40.0f), ""),
                entities, EventsText(mission, insurgents, allies));
 }
+
+// The tutorial: a quiet valley of its own. The player's riflemen stand in
+// its western part, a marker shows the place they are first sent to, and
+// two enemy riflemen wait further east. The radio
+// tells the player to select the squad and send it to the marker; once it
+// is there, to attack the enemy. Beating him after reaching the marker wins
+// the mission; losing the riflemen loses it.
+constexpr cLandscapeShape kTutorialShape{2468.5f, 128.0f, 20.0f, 70.0f, 220};
+constexpr float kTutorialStartX = 55.0f;
+constexpr float kTutorialMarkerX = 95.0f;
+constexpr float kTutorialEnemyX = 150.0f;
+constexpr size_t kTutorialEnemyStrength = 2;
+constexpr int kMarkerReach = 10; // units from the marker at which the riflemen are there
+constexpr int kTutorialViewDistance = 40;
+constexpr int kTutorialViewTime = 20; // tenths of a second the view takes to glide to the riflemen
+constexpr const char* kTutorialMarker = "Waypoint1";
+constexpr const char* kTutorialStage = "Tutorial.Stage";
+constexpr const char* kAttackStage = "Attack";
+
+// The tutorial's script: the objectives, the view brought to the riflemen
+// and the first two radio messages at the start; the marker reached
+// completes its objective, moves the lesson on to the attack and says so;
+// the enemy's end completes its objective, and wins once the marker has been
+// reached; the riflemen's end loses.
+std::string TutorialEventsText()
+{
+    const std::string recruits = SquadName("Allied", "Riflemen"), enemy = SquadName("Insurgent", "Riflemen");
+    const std::string won =
+        Section("Condition : cESCAnd", Section("AndConditions *", IsInState(kTutorialStage, kAttackStage) +
+                                                                      SquadIsDead("", enemy)));
+    const std::string procedures =
+        RunOnce("Tutorial.Start", Section(": cESAddStartingMissionObjectives", "") +
+                                      CameraState(recruits, kTutorialViewDistance, kTutorialViewTime) +
+                                      Say("TutorialWelcome", 0) + Say("TutorialMove", 5)) +
+        If(SquadWithin(recruits, kTutorialMarker, kMarkerReach),
+           RunOnce("Tutorial.Marker", SetObjectiveState("TUTORIAL_MOVE", "COMPLETED") +
+                                          SetState(kTutorialStage, kAttackStage) + Say("TutorialAttack", 0))) +
+        If(SquadIsDead("Condition", enemy),
+           RunOnce("Tutorial.Enemy", SetObjectiveState("TUTORIAL_DESTROY", "COMPLETED"))) +
+        If(won, SetGlobalState("COMPLETED")) +
+        If(SquadIsDead("Condition", recruits),
+           SetObjectiveState("TUTORIAL_DESTROY", "FAILED") + SetGlobalState("FAILED"));
+    return MissionEvent("Tutorial", procedures);
+}
+
+void WriteTutorial(const std::filesystem::path& data)
+{
+    const cLevelGround ground("tutorial", kTutorialShape);
+    const cSquadRow enemy{0, {"Riflemen"}, kTutorialEnemyX, 0.0f, {{"Riflemen", kTutorialEnemyX, 0.0f}},
+                          kTutorialEnemyStrength};
+    const cSquadRow recruits{1, {"Riflemen"}, kTutorialStartX, 0.0f, {{"Riflemen", kTutorialStartX, 0.0f}}};
+    const cOpenGround open(ground, 0);
+    const auto [markerX, markerY] =
+        SquadGroundNear(ground, open, kTutorialMarkerX, ground.ValleyAt(kTutorialMarkerX), {});
+    // A few trees along the slopes, alternately north and south of the stream.
+    constexpr int kTrees = 8;
+    constexpr float kFirstTreeX = 30.0f, kTreeStepX = 25.0f, kTreeOffset = 30.0f;
+    std::vector<std::pair<float, float>> trees;
+    for (int i = 0; i < kTrees; ++i)
+    {
+        const float x = kFirstTreeX + kTreeStepX * float(i);
+        trees.push_back(FirmGroundNear(ground, x, ground.ValleyAt(x) + (i % 2 ? kTreeOffset : -kTreeOffset)));
+    }
+    const std::string entities = PlacedRow(ground, "Tree", trees) +
+                                 Placed(ground, kTutorialMarker, "Waypoint", markerX, markerY) +
+                                 SquadsText(ground, {enemy, recruits});
+    WriteLevel(data, ground,
+               WorldText(ground, "Tutorial", "TUTORIAL_MOVE|TUTORIAL_DESTROY", kTutorialStartX,
+                         ground.ValleyAt(kTutorialStartX), "", true),
+               entities, TutorialEventsText(),
+               {{kTutorialStage, "The lesson under way: Attack once the riflemen have reached the marker"}});
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -880,6 +1014,7 @@ int main(int argc, char** argv)
 
     WriteDemoValley(data);
     WriteCrossing(data);
+    WriteTutorial(data);
     WriteTga(data, "Gfx/Terrain/demo_detail.tga", kDetailPixels, kDetailPixels, DetailPixels());
     WriteDds565(data / "Gfx/Terrain/Editor_raster.dds", kDetailPixels, kDetailPixels, RasterPixels());
     // The textures a new world starts with (names are found whatever their case).

@@ -27,16 +27,17 @@ constexpr int kSide = 257;
 } // namespace
 
 // Each generated level: its map block, hills and valley, terrain types,
-// passability and tiles; the two landscapes are not one.
+// passability and tiles; no two landscapes are one.
 TEST(DemoLevel, TheGeneratedLevelsReadBackWithHillsAValleyAndTheirTypes)
 {
     const cDataRootGuard data{VANTREL_DATA_DIR};
     const std::filesystem::path root = VANTREL_DATA_DIR;
     std::vector<std::vector<unsigned>> landscapes;
-    for (const char* level : {"demo", "crossing"})
+    const std::vector<std::string> levels = {"demo", "crossing", "tutorial"};
+    for (const std::string& level : levels)
     {
         SCOPED_TRACE(level);
-        cFile file(("levels/" + std::string(level) + ".level").c_str(), kFileRead);
+        cFile file(("levels/" + level + ".level").c_str(), kFileRead);
         char header[kHeaderBytes];
         file.Read(header, kHeaderBytes);
         float size[2];
@@ -69,17 +70,22 @@ TEST(DemoLevel, TheGeneratedLevelsReadBackWithHillsAValleyAndTheirTypes)
             for (int column = 0; column < 4; ++column)
             {
                 char name[64];
-                std::snprintf(name, sizeof name, "Gfx/Terrain/%s/%s_%03d_%03d.tga", level, level, column, row);
+                std::snprintf(name, sizeof name, "Gfx/Terrain/%s/%s_%03d_%03d.tga", level.c_str(), level.c_str(),
+                              column, row);
                 EXPECT_TRUE(std::filesystem::exists(root / name)) << name;
             }
-        cFile tile(("Gfx/Terrain/" + std::string(level) + "/" + level + "_003_003.tga").c_str(), kFileRead);
+        cFile tile(("Gfx/Terrain/" + level + "/" + level + "_003_003.tga").c_str(), kFileRead);
         EXPECT_EQ(ReadTga(tile).GetWidth(), 128);
     }
-    ASSERT_EQ(landscapes.size(), 2u);
-    size_t apart = 0;
-    for (size_t i = 0; i < landscapes[0].size(); ++i)
-        apart += landscapes[0][i] != landscapes[1][i];
-    EXPECT_GT(apart, landscapes[0].size() / 2) << "the crossing is a landscape of its own";
+    ASSERT_EQ(landscapes.size(), levels.size());
+    for (size_t a = 0; a < landscapes.size(); ++a)
+        for (size_t b = a + 1; b < landscapes.size(); ++b)
+        {
+            size_t apart = 0;
+            for (size_t i = 0; i < landscapes[a].size(); ++i)
+                apart += landscapes[a][i] != landscapes[b][i];
+            EXPECT_GT(apart, landscapes[a].size() / 2) << levels[b] << " is a landscape of its own beside " << levels[a];
+        }
 
     cFile raster("Gfx/Terrain/Editor_raster.dds", kFileRead);
     EXPECT_EQ(DdsFormat(ReadDds(raster)), D3DFMT_R5G6B5);

@@ -96,6 +96,23 @@ protected:
         EXPECT_EQ(cGame::Existing(), nullptr);
     }
 
+    // The program with the given program.inf on the bundled tree, past the
+    // legal screen to the main menu. Shown again, the legal screen's wait
+    // starts again, so that Escape reaches it and not the menu after it.
+    void ToTheMainMenu(const char* programInf)
+    {
+        MakeReadBackApp(programInf, true);
+        CopyTheBundledTree(programInf);
+        ASSERT_TRUE(app->InitInstance());
+        app->SetActive(true);
+        ASSERT_TRUE(RunFrames(1));
+        cDialog::DeactivateGuiScreen("MainMenu");
+        cDialog::DeactivateGuiScreen("LegalScreen");
+        cDialog::ActivateGuiScreen("LegalScreen");
+        Key(VK_ESCAPE);
+        ASSERT_TRUE(Active("MainMenu"));
+    }
+
     // The program in its game form with the debug switches (F11 edits) on
     // the bundled tree, the demo scenario started from the scenario screen
     // as a player starts it; false when play was not reached. The editor

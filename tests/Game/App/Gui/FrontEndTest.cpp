@@ -812,7 +812,7 @@ protected:
         constexpr int kMissionSeed = 2718;
         cTestGameClock& clock = m_MissionClock;
         stepTimer = [&clock](cTimerServer& server) { clock.Step(server); };
-        ToTheMainMenu();
+        ToTheMainMenu(kProgramInf);
         OpenTheDemoBriefing();
         if (HasFatalFailure())
             return false;
@@ -890,23 +890,6 @@ protected:
         EXPECT_EQ(drawnWith(expected), onScreen) << "the screen shows the world's losses and time";
         EXPECT_NE(drawnWith(oneOff), onScreen) << "one death more shows";
         drawnWith(shown);
-    }
-
-    // The program on the bundled tree, past the legal screen to the main
-    // menu. Shown again, the legal screen's wait starts again, so that Escape
-    // reaches it and not the menu after it (see the first case).
-    void ToTheMainMenu()
-    {
-        MakeReadBackApp(kProgramInf, true);
-        CopyTheBundledTree(kProgramInf);
-        ASSERT_TRUE(app->InitInstance());
-        app->SetActive(true);
-        ASSERT_TRUE(RunFrames(1));
-        cDialog::DeactivateGuiScreen("MainMenu");
-        cDialog::DeactivateGuiScreen("LegalScreen");
-        cDialog::ActivateGuiScreen("LegalScreen");
-        Key(VK_ESCAPE);
-        ASSERT_TRUE(Active("MainMenu"));
     }
 
     // From the main menu through the scenario list's demo level and its briefing into play.
@@ -1072,7 +1055,7 @@ TEST_F(DemoPlayTest, FromTheIntroIntoTheDemoMissionASquadClickedAndDrawnThenBack
 TEST_F(DemoPlayTest, TheFogHidesTheEnemyUntilThePlayersSquadClosesInAndSpotsHim)
 {
     stepTimer = [this](cTimerServer& server) { m_WalkClock.Step(server); };
-    ASSERT_NO_FATAL_FAILURE(ToTheMainMenu());
+    ASSERT_NO_FATAL_FAILURE(ToTheMainMenu(kProgramInf));
     ASSERT_NO_FATAL_FAILURE(StartTheDemoScenario());
     cWorld& world = *Game().GetWorld();
     ASSERT_TRUE(PumpUntil([&] { return RunFrames(1) && world.GetSquadPlayerControlEnabled(); }, 3000));

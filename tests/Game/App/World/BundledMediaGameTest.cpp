@@ -3,7 +3,8 @@
 // wrapper, speech, effects, particles) and the effects' sounds, the speeches
 // and the particle systems loaded up front, loads each level a player can
 // reach: the program's start level, the campaign's missions, the single
-// scenarios and the multiplayer levels, and plays half a minute of each. A
+// scenarios, the multiplayer levels and the main menu's tutorial, and plays
+// half a minute of each. A
 // missing or unreadable file is a fault of the data: the parts still report
 // it ("Can't load soundfile ..." in the sound system's box, "File Error: ..."
 // for a level's side file in the message log), and the bundled tree must
@@ -24,6 +25,7 @@
 #include "Game/App/Recorder.h"
 #include "Game/App/World/EntityCollection.h"
 #include "Game/App/World/World.h"
+#include "Game/Screens/MainMenu.h"
 #include "Game/Screens/PlayScenario.h"
 #include "TestSupport/StdString.h"
 
@@ -66,8 +68,9 @@ void AddMediaLevel(std::vector<std::string>& levels, const CString& path)
 }
 
 // Every level the data tree offers a player, each once: the program's start
-// level, the campaign's missions, the single scenarios, and the multiplayer
-// levels as the game's own scan found them.
+// level, the campaign's missions, the single scenarios, the multiplayer
+// levels as the game's own scan found them, and the tutorial the main menu
+// starts.
 std::vector<std::string> ReachableLevels(const cGame& game)
 {
     std::vector<std::string> levels;
@@ -82,6 +85,7 @@ std::vector<std::string> ReachableLevels(const cGame& game)
             AddMediaLevel(levels, file->GetString(0));
     for (int i = 0; i < game.GetScenarios()->GetCount(); ++i)
         AddMediaLevel(levels, game.GetScenarios()->GetAt(i)->GetLevelFileRef());
+    AddMediaLevel(levels, cMainMenu::kTutorialLevel);
     return levels;
 }
 
@@ -188,9 +192,11 @@ TEST_F(BundledMediaGameTest, EveryLevelAPlayerCanReachLoadsAndPlaysWithoutAMissi
     std::unique_ptr<cGame> game = StartGame();
     EXPECT_EQ(FileFaults(), std::vector<std::string>{}) << "at start-up:" << Lines(FileFaults());
     const std::vector<std::string> levels = ReachableLevels(*game);
-    for (const char* level : {"levels/demo.level", "levels/crossing.level", "levels/valley.level"})
+    for (const char* level :
+         {"levels/demo.level", "levels/crossing.level", "levels/valley.level", "levels/tutorial.level"})
         EXPECT_NE(std::find(levels.begin(), levels.end(), level), levels.end())
-            << level << " is offered: the start level, the campaign's second mission, the multiplayer level";
+            << level << " is offered: the start level, the campaign's second mission, the multiplayer level, the "
+                        "tutorial";
     for (const std::string& level : levels)
     {
         m_Boxes.clear();

@@ -40,6 +40,7 @@
 #include "Game/App/Flow/ScenarioProps.h"
 #include "Game/App/GameObject/BasicGui.h"
 #include "Game/App/GameObject/Game.h"
+#include "Game/App/MissionOutcome.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/World/EntityCollection.h"
 #include "Game/App/World/PrototypeCollection.h"
@@ -91,8 +92,6 @@ constexpr int kMissionFrameMs = 40;
 constexpr int kMissionSquadsASide = 7;
 constexpr int kInsurgents = 1;
 constexpr int kAllies = 2;
-constexpr int kLethalHit = 1000000;
-constexpr int kHitLevel = 3;
 // A battle of the mission turns on every random draw, and any change to what
 // draws them (a movement more that the soldiers ask for) plays it out
 // otherwise: on this seed the ordered attack wins, as it does on most.
@@ -100,27 +99,6 @@ constexpr int kMissionSeed = 4;
 constexpr int kSquadIconSide = 48;
 constexpr const char* kDemoLevel = "levels/demo.level";
 constexpr const char* kCrossingLevel = "levels/crossing.level";
-
-// Every member of every squad of the side but the one `spared` (when named)
-// takes a lethal hit from the other side's first unit, the road a shot's
-// damage takes.
-void DestroySide(cWorld& world, int side, const char* spared = nullptr)
-{
-    const cSquadCollection& squads = world.GetEntities().GetSquads();
-    cUnit* attacker = nullptr;
-    for (int i = 0; i < squads.GetCount() && !attacker; ++i)
-        if (auto* squad = ObjectCast<cSquad>(squads.GetAt(i)); squad && squad->GetOwner() != side)
-            attacker = squad->GetMember(0);
-    for (int i = 0; i < squads.GetCount(); ++i)
-    {
-        auto* squad = ObjectCast<cSquad>(squads.GetAt(i));
-        if (squad && spared && Str(squad->GetName()) == spared)
-            continue;
-        for (int m = 0; squad && squad->GetOwner() == side && m < squad->GetMemberCount(); ++m)
-            squad->GetMember(m)->Damage(attacker, DamageTypeEnum::eBullet, kHitLevel, kLethalHit,
-                                        squad->GetMember(m)->GetPos());
-    }
-}
 
 // What a save game carries of the running mission: each simulated entity's
 // checksum (as the desynchronisation check takes it) and its properties as
@@ -184,28 +162,6 @@ std::string FingerprintDifferences(const tSyncSnapshot& a, const tSyncSnapshot& 
             text << "entity " << a.entities[i].first << "; ";
     return text.str();
 }
-
-int ObjectiveState(cWorld& world, const char* id)
-{
-    const cMissionObjective* objective = world.GetMissionObjectives()->Find(id);
-    return objective ? objective->GetState() : -1;
-}
-
-// The mission-end events the in-game screen listens to.
-struct cMissionEnd
-{
-    int completed = 0;
-    int failed = 0;
-    void OnCompleted() { ++completed; }
-    void OnFailed() { ++failed; }
-    void Listen(cWorld& world)
-    {
-        cEventHolder& events = world.GetMissionObjectives()->GetEvents();
-        events.AddEvent(MakeEvent(cActiveMissionObjectives::kMissionCompletedEvent, this, &cMissionEnd::OnCompleted));
-        events.AddEvent(MakeEvent(cActiveMissionObjectives::kMissionFailedEvent, this, &cMissionEnd::OnFailed));
-        events.Purge();
-    }
-};
 
 class DemoMissionGameTest : public cBundledTreeTest
 {
