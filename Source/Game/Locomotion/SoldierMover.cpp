@@ -636,9 +636,10 @@ void cSoldierMover::StandAndTurn()
     if (speed != 0.0f)
         MoveAlongDirection(speed);
 
-    if (m_Request.pending && m_Biped.GetCommand() == CString(m_Request.name).MakeUpper())
-        DropNamedRequest(); // the scripted movement plays now
-    else if (speed == 0.0f && m_Request.pending && IsStopOrIdle(m_Biped.GetCommand()) && IsAlive())
+    // The request stays pending while its movement plays and after: the
+    // script that asks again on every pass is ignored, and the movement
+    // plays once.
+    if (speed == 0.0f && m_Request.pending && IsStopOrIdle(m_Biped.GetCommand()) && IsAlive())
     {
         if (!m_Request.keepHeading)
             cEntityMover::SetTargetDirection(m_Request.heading);

@@ -484,7 +484,7 @@ TEST_F(SoldierMover, AScriptHeadingThatIsNoNumberKeepsTheHeading)
     Tick(2);
     EXPECT_FLOAT_EQ(m_Unit->GetDirection(), 1.0f);
     EXPECT_EQ(Command(), "DISARM");
-    EXPECT_FALSE(m_Mover->HasNamedRequest()) << "the scripted movement plays";
+    EXPECT_TRUE(m_Mover->HasNamedRequest()) << "the request stays pending while its movement plays";
 }
 
 // A scene of 2,000 ticks (running, crawling, turning, wounds, a blast,
