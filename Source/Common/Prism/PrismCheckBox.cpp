@@ -12,6 +12,7 @@
 #include "Common/Prism/PrismSoundServer.h"
 #include "Common/Prism/PrismText.h"
 #include "Common/Reflection/PrismUserInput.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/Text.h"
@@ -23,10 +24,12 @@ PRISM_CONTROL_KIND("CheckBox", cPrismCheckBox);
 cPrismCheckMark::cPrismCheckMark(const cIASection& section, cPrismScreen& screen, int areaId)
     : cPrismControl(section, screen, areaId), m_Font(cPrismText::kDefaultFont)
 {
-    const cIAItem* text = section.GetItem("Text");
-    if (!text)
-        throw cItemNotFoundException::WithMessage("GUI control " + GetName() + " has no label: the key \"Text\" is missing");
-    m_Text = text->GetString(0);
+    // In the editor form the mark goes on without a label.
+    if (const cIAItem* text = section.GetItem("Text"))
+        m_Text = text->GetString(0);
+    else
+        cDataErrors::Raise(cItemNotFoundException::WithMessage("GUI control " + GetName() +
+                                                               " has no label: the key \"Text\" is missing"));
     m_Checked = ReadInfFlag(section, "Checked");
     CString image;
     ReadInfText(section, "CheckedImage", image);

@@ -20,7 +20,8 @@ public:
     static constexpr int kMeasuredBytes = 1000;
     static constexpr float kHeightLimit = 10000.0f;
 
-    // Throws cItemNotFoundException when the section has no "Text".
+    // Raises cItemNotFoundException when the section has no "Text" (in the
+    // editor form: told once, and the label stays empty).
     cPrismCheckMark(const cIASection& section, cPrismScreen& screen, int areaId);
     ~cPrismCheckMark() override;
 

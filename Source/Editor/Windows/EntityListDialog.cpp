@@ -10,9 +10,7 @@
 #include "Game/App/World/World.h"
 #include "Game/App/World/WorldServices.h"
 #include "Game/Entities/Entity.h"
-#include "Game/Entities/OwnedEntity.h"
 #include "Game/Entities/Unit.h"
-#include "Game/Entities/UnitServices.h"
 #include "Platform/Framework/GridCtrl.h"
 #include "Platform/Framework/Menu.h"
 #include "Platform/Framework/MessageBox.h"
@@ -98,12 +96,9 @@ cEntity* cEntityListDialog::SelectedEntityAt(int index) const
 void cEntityListDialog::DeleteObject(const CString& name)
 {
     cNamedObject* object = GetCollection()->Get(name);
-    if (const auto* unit = ObjectCast<cUnit>(object))
+    if (ObjectCast<cUnit>(object))
     {
-        // A member whose squad is deleted with it goes with the squad.
-        iSquad* squad = unit->GetSquad();
-        if (!squad || !IsSelected(squad->GetOwnedEntity().GetName()))
-            MessageBox(name + kUnitRefusal, kRefusalCaption, MB_OK);
+        MessageBox(name + kUnitRefusal, kRefusalCaption, MB_OK);
         return;
     }
     // An entity leaves the world as it ends.

@@ -3,7 +3,7 @@
 // world, one deselected deselects it. Lock greys rows (the tools leave a
 // locked entity alone), Show/Hide change what the world draws, GoTo sends
 // the camera to the current entity, and a unit cannot be deleted here (its
-// squad must go instead; selected with its squad, it goes with it).
+// squad must go instead, and takes its members along).
 #pragma once
 
 #include "Common/Math/Vector.h"

@@ -250,7 +250,6 @@ float cCreditsScreen::VisualSeconds() { return static_cast<float>(VisualTimerSer
 void cCreditsScreen::Start(const CString& file)
 {
     m_ChainFiles.clear();
-    m_EndRequested = false;
     if (Load(file))
         Activate();
     else
@@ -283,7 +282,7 @@ bool cCreditsScreen::LoadNamed(const CString& file, bool outside)
     const cIASection* info = credits->GetSection("ScreenInfo");
     if (info)
         ReadScreenInfo(*info);
-    if (!info || m_EndRequested || static_cast<int>(CreditsItemNumber(*info, "Open")) == 0)
+    if (!info || static_cast<int>(CreditsItemNumber(*info, "Open")) == 0)
         return false;
     ReadPictures(credits->GetSection("Image"));
     AddSpace(kFirstGap);
@@ -397,11 +396,7 @@ void cCreditsScreen::AddPublisher(const cIASection& publisher)
     }
 }
 
-void cCreditsScreen::RequestEnd()
-{
-    m_Phase = ePhase::eFadingOut;
-    m_EndRequested = true;
-}
+void cCreditsScreen::RequestEnd() { m_Phase = ePhase::eFadingOut; }
 
 void cCreditsScreen::OnActivate()
 {

@@ -13,8 +13,8 @@
 // follow-up in force would be the one that named it, and a chain would read
 // it again and again. A chain stops at the main menu before it reads one of
 // its files a second time, so that files naming each other cannot roll for
-// ever. Escape or a click ends the credits: the files chained after the one
-// on screen are read for their follow-up only, which leads out of the chain.
+// ever. Escape or a click ends the file on screen: its follow-up runs as
+// when the file ends by itself, so a chain goes on to its next file.
 #pragma once
 
 #include "Game/Screens/Dialog.h"
@@ -70,8 +70,7 @@ public:
     // the background picture, the visible part of the list and the black
     // bars at the top and bottom, all at the current fade.
     void DrawFrame(float elapsed) const;
-    // The player's Escape or click: the sequence fades out, and no file
-    // chained after it is shown.
+    // The player's Escape or click: the sequence on screen fades out.
     void RequestEnd();
     void Finish();
 
@@ -138,5 +137,4 @@ private:
     float m_ScrollSpeed = kDefaultScrollSpeed;
     // The files the chain of the running Start has read, by their real path.
     std::set<std::string> m_ChainFiles;
-    bool m_EndRequested = false;
 };

@@ -214,11 +214,6 @@ void cLobbyRules::ToggleReady()
 {
     cVantrelClientInfo record;
     m_Service.GetLocalClientInfo(record);
-    if (!record.Ready && !HasLevel())
-    {
-        m_View.ShowMessage(kUnknownLevel, false);
-        return;
-    }
     record.Ready = record.Ready ? 0 : 1;
     PublishOwnRecord(record);
 }

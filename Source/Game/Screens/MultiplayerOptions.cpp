@@ -59,10 +59,6 @@ constexpr int kLobbyMusicFadeStyle = 4;
 constexpr uint32_t kLobbyTextColour = 0xFFC8B450; // R 200, G 180, B 80
 constexpr int kDescriptionWidth = 260;
 constexpr float kDescriptionGap = 60.0f;
-// The level's name, beside its picture and above the buttons that choose another.
-constexpr int kLevelNameWidth = 150;
-constexpr float kLevelNameX = 155.0f;
-constexpr float kLevelNameY = 52.0f;
 constexpr float kCountGap = 3.0f;
 constexpr float kLobbyTextHeight = 10000.0f;
 constexpr const char* kReadyImageFile = "Gfx\\Interface\\Multiplayer Options\\ready.tga";
@@ -235,7 +231,6 @@ void cMultiplayerOptions::Draw()
         if (m_LevelImage)
             cGfxApi::DrawImage(m_LevelImage, kLevelImageX, kLevelImageY, kLobbyWhite);
         DrawLobbyText(kDescriptionWidth, m_Rules->GetLevel().description, kLevelImageX, imageHeight + kDescriptionGap);
-        DrawLobbyText(kLevelNameWidth, m_Rules->GetLevel().levelName, kLevelNameX, kLevelNameY);
     }
     // Each of the player's squads in its cell: the icon centred at the top, under it the count bought and the price.
     const cLobbySquads& squads = m_Rules->GetSquads();

@@ -263,18 +263,30 @@ TEST_F(CreditsScreenTest, AChainStopsAtTheMainMenuBeforeItShowsAFileASecondTime)
     EXPECT_NE(Warnings().find("the chain comes back to"), std::string::npos) << Warnings();
 }
 
-// Escape or a click ends the credits: the files chained after the one shown
-// are read for their follow-up only, which leads out of the chain.
-TEST_F(CreditsScreenTest, AnEndAskedForShowsNoFurtherFileOfTheChainAndRunsItsFollowUp)
+// Escape or a click ends the file on screen only: the chain goes on to its
+// next file, on the same screen, and an end asked for there runs that
+// file's follow-up.
+TEST_F(CreditsScreenTest, AnEndAskedForEndsTheFileOnScreenAndTheChainGoesOn)
 {
     WriteFile("inf/Credits.inf", CreditsFile("Screen = \"CreditsScreen\", \"Inf\\\\Next.inf\"\nScrollSpeed = 50\n" + kShown));
-    WriteFile("inf/Next.inf", CreditsFile("Screen = \"Options\"\nScrollSpeed = 50\n" + kShown));
+    WriteFile("inf/Next.inf", CreditsFile("Screen = \"Options\"\nScrollSpeed = 50\n" + kShown,
+                                          "[Publisher]\n{\n[P]\n{\n[List]\n{\n[J]\n{\nName = \"Ann\"\n}\n}\n}\n}\n"));
     Credits().Start(cCreditsScreen::kCreditsFile);
+    ASSERT_EQ(Credits().GetItemCount(), 2) << "the first file: its opening and closing gaps";
     Credits().Advance(Now() + 1.0f);
     Credits().RequestEnd();
-    EXPECT_GT(RunToEnd(1.1f, 10.0f), 0.0f);
-    EXPECT_FALSE(Active("Credits")) << "the next file is not shown";
-    EXPECT_TRUE(Active("Options")) << "its follow-up runs";
+    const float end = RunToEnd(1.1f, 10.0f);
+    ASSERT_GT(end, 0.0f);
+    EXPECT_TRUE(Active("Credits")) << "the next file is shown";
+    EXPECT_FALSE(Active("Options"));
+    EXPECT_EQ(Credits().GetItemCount(), 6) << "its gaps, job and name";
+    EXPECT_FALSE(Credits().IsFadingOut());
+
+    Credits().Advance(Now() + end + 1.0f);
+    Credits().RequestEnd();
+    EXPECT_GT(RunToEnd(end + 1.1f, end + 10.0f), 0.0f);
+    EXPECT_FALSE(Active("Credits"));
+    EXPECT_TRUE(Active("Options")) << "the last file's follow-up runs";
 }
 
 TEST_F(CreditsScreenTest, AScrollSpeedThatIsNoSpeedScrollsAtThirty)

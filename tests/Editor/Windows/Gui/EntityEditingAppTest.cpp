@@ -1,7 +1,8 @@
 // The program in its editor form on the bundled demo level, as a level
 // designer places, deletes and moves entities: a squad placed with the
 // placement tool goes with its two members whichever way it is deleted
-// (the entity list, Delete in movement mode, the object list); Delete in
+// (the entity list, Delete in movement mode, the object list), a member
+// that the list reaches before its squad refused on the way; Delete in
 // movement mode asks first and empties the property window that showed the
 // entity; a placement on a floor stands on the height map under it, and is
 // numbered past the highest number held after its prototype's name (a
@@ -12,6 +13,7 @@
 // template, and of a weapon type whose template the game lacks, offer only
 // the empty list.
 #include "Editor/Tools/LandscapeTestWorld.h"
+#include "Editor/Windows/EntityListDialog.h"
 #include "Editor/Windows/PrototypeListDialog.h"
 #include "Editor/Windows/TableEditor.h"
 #include "Game/App/World/EntityCollection.h"
@@ -178,20 +180,29 @@ TEST_F(EntityEditingAppTest, ASquadGoesWithItsMembersWhicheverWayItIsDeleted)
     Frame()->GetView().SendMessage(WM_KEYUP, VK_DELETE, 0);
     EXPECT_EQ(CountLeft(moved), 0);
 
-    // The same with the members selected after their squad: they are gone
-    // with it when their turn comes, neither refused nor ended twice; nor
-    // when the list reaches them first (the squad renamed to sort last).
-    std::vector<CString> alongside = PlaceSquad();
-    ASSERT_EQ(alongside.size(), 3u);
-    world->GetEntities().Rename(world->GetEntities().Find(alongside[0]), "ZetaSquad");
-    alongside[0] = "ZetaSquad";
-    ASSERT_TRUE(Frame()->RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityMove));
-    world->GetSelector()->SelectOnly(world->GetEntities().Find(alongside[0]));
-    for (size_t i = 1; i < alongside.size(); ++i)
-        world->GetSelector()->Select(world->GetEntities().Find(alongside[i]));
-    ASSERT_EQ(world->GetSelector()->GetSelectionCount(), 3);
-    Frame()->GetView().SendMessage(WM_KEYUP, VK_DELETE, 0);
-    EXPECT_EQ(CountLeft(alongside), 0);
+    // The same with the members selected with their squad. Reached after
+    // it (the squad renamed to sort first), they are gone with it, neither
+    // refused nor ended twice; reached before it (renamed to sort last),
+    // each is refused, and the squad then takes them along.
+    std::vector<std::string> refused;
+    for (const char* squadName : {"0Squad", "ZetaSquad"})
+    {
+        std::vector<CString> alongside = PlaceSquad();
+        ASSERT_EQ(alongside.size(), 3u);
+        world->GetEntities().Rename(world->GetEntities().Find(alongside[0]), squadName);
+        alongside[0] = squadName;
+        ASSERT_TRUE(Frame()->RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityMove));
+        world->GetSelector()->SelectOnly(world->GetEntities().Find(alongside[0]));
+        for (size_t i = 1; i < alongside.size(); ++i)
+            world->GetSelector()->Select(world->GetEntities().Find(alongside[i]));
+        ASSERT_EQ(world->GetSelector()->GetSelectionCount(), 3);
+        if (alongside[0] == "ZetaSquad")
+            for (size_t i = 1; i < alongside.size(); ++i)
+                refused.push_back(std::string(cEntityListDialog::kRefusalCaption) + ": " +
+                                  alongside[i].GetString() + cEntityListDialog::kUnitRefusal);
+        Frame()->GetView().SendMessage(WM_KEYUP, VK_DELETE, 0);
+        EXPECT_EQ(CountLeft(alongside), 0) << squadName;
+    }
 
     // The object list, showing the level's entities.
     const std::vector<CString> objects = PlaceSquad();
@@ -203,8 +214,12 @@ TEST_F(EntityEditingAppTest, ASquadGoesWithItsMembersWhicheverWayItIsDeleted)
     EXPECT_EQ(CountLeft(objects), 0);
 
     ASSERT_TRUE(RunFrames(2));
-    for (const std::string& box : boxes)
-        EXPECT_EQ(box.find("cannot be deleted"), std::string::npos) << box;
+    std::vector<std::string> refusals;
+    std::ranges::copy_if(boxes, std::back_inserter(refusals),
+                         [](const std::string& box) { return box.find("cannot be deleted") != std::string::npos; });
+    std::ranges::sort(refusals);
+    std::ranges::sort(refused);
+    EXPECT_EQ(refusals, refused) << "the members reached before their squad, each once";
 }
 
 TEST_F(EntityEditingAppTest, DeleteInMovementModeAsksAndLeavesNoFreedEntityInThePropertyWindow)

@@ -1,11 +1,15 @@
 // The credits as a player meets them, in the real program on a copy of the
-// bundled tree whose credits file names itself as what follows it, played
-// on the test's game clock. Escape or a click during the credits ends them
-// at the main menu; left alone they roll once and stop there, where the
-// chain would show the file a second time. The chain's return is told in
-// one "WARNING" box.
+// bundled tree, played on the test's game clock. Escape during credits
+// chained to a second file ends the first one, and the second one rolls
+// on the same screen; Escape there ends at the main menu. When the
+// credits file names itself as what follows it, Escape or a click ends
+// them at the main menu; left alone they roll once and stop there, where
+// the chain would show the file a second time. The chain's return is told
+// in one "WARNING" box.
 #include "Game/App/Gui/TestGameClock.h"
+#include "Game/Screens/CreditsScreen.h"
 #include "Game/Screens/ScreenNames.h"
+#include "TestSupport/ImageFiles.h"
 #include "TestSupport/LogFolderGuard.h"
 
 // Last: wx's headers define names of ours as macros.
@@ -20,17 +24,19 @@ constexpr const char* kCreditsGameForm = "[Default]\n{\nEditorMode = 0\nFmvOn = 
 class CreditsGuiTest : public BundledAppTest
 {
 protected:
-    // The program at the main menu.
-    void StartWithCreditsNamingThemselves()
+    // The program at the main menu, its credits followed by the credits
+    // file `next`; the copy holds the second file of a chain too.
+    void StartWithCreditsFollowedBy(const std::string& next)
     {
         stepTimer = [this](cTimerServer& server) { m_Clock.Step(server); };
         MakeReadBackApp("", true);
         CopyTheBundledTree(kCreditsGameForm);
+        WriteSecondCredits();
         std::string credits = tree.Read("inf/Credits.inf");
         const std::string followUp = "Screen = \"MainMenu\"";
         const size_t at = credits.find(followUp);
         ASSERT_NE(at, std::string::npos) << "the bundled credits lead to the main menu";
-        credits.replace(at, followUp.size(), "Screen = \"CreditsScreen\", \"Inf\\Credits.inf\"");
+        credits.replace(at, followUp.size(), "Screen = \"CreditsScreen\", \"" + next + "\"");
         tree.Write("inf/Credits.inf", credits);
         ASSERT_TRUE(app->InitInstance());
         app->SetActive(true);
@@ -40,6 +46,26 @@ protected:
         cDialog::ActivateGuiScreen(ScreenNames::kMainMenu);
         ASSERT_TRUE(RunFrames(2));
     }
+
+    void StartWithCreditsNamingThemselves() { StartWithCreditsFollowedBy("Inf\\Credits.inf"); }
+
+    // The second file of the chain: one job and one name over a background
+    // of its own colour, then the main menu.
+    void WriteSecondCredits()
+    {
+        std::string pixels;
+        for (int i = 0; i < kSecondSide * kSecondSide; ++i)
+            pixels += std::string{char(kSecondBackground & 0xFF), char(kSecondBackground >> 8 & 0xFF),
+                                  char(kSecondBackground >> 16 & 0xFF), char(0xFF)};
+        tree.Write("Gfx/second.tga", image_files::Tga(kSecondSide, kSecondSide, 32, pixels));
+        tree.Write("inf/Credits2.inf", "[Credits]\n{\n[ScreenInfo]\n{\nScreen = \"MainMenu\"\nOpen = 1\nMusic = \"\"\n"
+                                       "Sound = \"\"\nScrollSpeed = 40\nDropShadow = 1\n}\n[Image]\n{\n"
+                                       "Image = \"Gfx/second.tga\", 60\n}\n[Publisher]\n{\n[Second]\n{\n[List]\n{\n"
+                                       "[Encore]\n{\nName = \"The second file\"\n}\n}\n}\n}\n}\n");
+    }
+
+    // The frame's pixel left of the list, below the top bar: the background picture.
+    DWORD BesideTheList() const { return device->Pixel(device->width * 60 / 800, device->height * 150 / 600); }
 
     // The credits opened by a click on the main menu's button, rolling for a while.
     void RollTheCredits()
@@ -81,10 +107,35 @@ protected:
         return warnings;
     }
 
+    static constexpr const char* kSecondCredits = "Inf\\Credits2.inf";
+    // 0xRRGGBB, an orange no bundled picture holds.
+    static constexpr DWORD kSecondBackground = 0xE07830;
+    static constexpr int kSecondSide = 256;
+
     cTestGameClock m_Clock{40, 10};
     cLogFolderGuard m_Logs{tree.Root() / "log"};
 };
 } // namespace
+
+TEST_F(CreditsGuiTest, EscapeEndsTheFileOnScreenAndTheChainRollsItsNextFileThenEscapeEndsAtTheMainMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithCreditsFollowedBy(kSecondCredits));
+    ASSERT_NO_FATAL_FAILURE(RollTheCredits());
+    const cCreditsScreen& credits = Dialog<cCreditsScreen>();
+    EXPECT_NE(BesideTheList(), kSecondBackground);
+    Key(VK_ESCAPE);
+    ASSERT_TRUE(FramesUntil([&] { return !credits.IsFadingOut(); })) << "the first file fades out";
+    ASSERT_TRUE(PlayFor(1000));
+    EXPECT_TRUE(Active(ScreenNames::kCredits)) << "the second file rolls on";
+    EXPECT_FALSE(Active(ScreenNames::kMainMenu));
+    // Its gaps, its job and its name.
+    EXPECT_EQ(credits.GetItemCount(), 6);
+    EXPECT_EQ(BesideTheList(), kSecondBackground) << "its background shows";
+
+    Key(VK_ESCAPE);
+    EXPECT_TRUE(EndAtTheMainMenu()) << "the second file ends at its follow-up";
+    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+}
 
 TEST_F(CreditsGuiTest, EscapeOrAClickDuringTheCreditsEndsThemAtTheMainMenu)
 {

@@ -598,11 +598,11 @@ namespace
 // The pause source the lobby's case holds the menu landscape still with.
 constexpr int kLandscapeHeldStill = 0;
 // Where the lobby writes: the level's description 60 below its 128-high
-// picture in three lines of small letters, 260 wide; its name beside the
-// picture; each squad's count and price under its 48-high icon, in the
-// rest of its grid cell.
+// picture in three lines of small letters, 260 wide; each squad's count and
+// price under its 48-high icon, in the rest of its grid cell. Beside the
+// picture, above the arrows that choose another level, it writes nothing.
 const cPrism2dAreas::cRect kLevelDescription = {17, 180, 260, 50};
-const cPrism2dAreas::cRect kLevelName = {155, 46, 150, 22};
+const cPrism2dAreas::cRect kBesideTheLevelPicture = {155, 46, 150, 22};
 constexpr float kLobbySquadIconHeight = 48;
 // Places of the lobby where nothing is written while no one chats: between
 // the level's panel and the player's, and the chat's list.
@@ -670,7 +670,6 @@ TEST_F(FrontEndTest, TheLobbysTextsStandOutFromTheLandscapeBehindThem)
     };
     const cWriting writings[] = {{"the level's description", {kLevelDescription}, 1000},
                                  {"the squads' price lines", LobbyPriceLines(lobby.GetSquads().GetMine().size()), 500},
-                                 {"the level's name", {kLevelName}, 150},
                                  {"the credit points", areaOf("MoneyText"), 200},
                                  {"the address", areaOf("OwnIP"), 100},
                                  {"the player's name", areaOf("Name"), 60}};
@@ -681,6 +680,7 @@ TEST_F(FrontEndTest, TheLobbysTextsStandOutFromTheLandscapeBehindThem)
         ASSERT_GE(letters.pixels, writing.leastLetterPixels) << "the text is drawn";
         EXPECT_GE(letters.core, kReadableContrast) << "the letters stand out from what lies behind them";
     }
+    EXPECT_EQ(LettersOver(written, *device, {kBesideTheLevelPicture}).pixels, 0) << "no level's name";
     // The panels take no clicks: the grid under them still sells its squads.
     const int first = lobby.GetSquads().GetMine().front();
     ClickAt(cMultiplayerOptions::kGridLeft + cMultiplayerOptions::kCellWidth / 2,
