@@ -61,20 +61,11 @@ protected:
 
 TEST_F(StartUpBoxesGuiTest, InTheGameFormAScreensModelThatDoesNotLoadEndsTheStartUpInTheShellsBox)
 {
-    answer = IDOK;
     MakeReadBackApp("", true);
     CopyTheBundledTree(kStartUpGameForm);
     ASSERT_NO_FATAL_FAILURE(NameMissingScreenModels());
-    // The game form makes its game at the first idle pass of the loop.
-    ASSERT_TRUE(app->InitInstance());
-    app->SetActive(true);
-    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); })) << "the shell's box";
-    EXPECT_TRUE(IsQuitPosted()) << "OK ends the program";
-    ClearPostedQuit();
-    ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
-    EXPECT_EQ(boxes[0].rfind(kStartUpFatalCaption, 0), 0u) << boxes[0];
-    EXPECT_NE(boxes[0].find("MENU.BMOD"), std::string::npos) << "the first screen's file: " << boxes[0];
-    EXPECT_EQ(cGame::Existing(), nullptr);
+    // The first screen's file.
+    ExpectTheStartToEndInTheShellsBox("MENU.BMOD");
 }
 
 TEST_F(StartUpBoxesGuiTest, InTheEditorFormAScreensModelThatDoesNotLoadIsToldOnceForEachFile)

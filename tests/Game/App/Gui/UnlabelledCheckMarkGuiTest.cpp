@@ -5,7 +5,6 @@
 // is told of each control once in a "Vantrel" box, and the program runs on
 // with both controls there and their labels empty.
 #include "Common/Prism/PrismCheckBox.h"
-#include "Platform/Framework/WinApp.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Game/App/Gui/BundledAppTest.h"
@@ -41,21 +40,10 @@ protected:
 
 TEST_F(UnlabelledCheckMarkGuiTest, InTheGameFormTheStartUpEndsInTheShellsBoxNamingTheControl)
 {
-    answer = IDOK;
     MakeReadBackApp("", true);
     CopyTheBundledTree(kUnlabelledGameForm);
     ASSERT_NO_FATAL_FAILURE(AddUnlabelledMarks());
-    // The game form makes its game at the first idle pass of the loop.
-    ASSERT_TRUE(app->InitInstance());
-    app->SetActive(true);
-    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); })) << "the shell's box";
-    EXPECT_TRUE(IsQuitPosted()) << "OK ends the program";
-    ClearPostedQuit();
-    ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
-    EXPECT_EQ(boxes[0].rfind("Fatal exception caught: ", 0), 0u) << boxes[0];
-    EXPECT_NE(boxes[0].find(std::string("GUI control ") + kUnlabelledMarks[0] + " has no label"), std::string::npos)
-        << boxes[0];
-    EXPECT_EQ(cGame::Existing(), nullptr);
+    ExpectTheStartToEndInTheShellsBox(std::string("GUI control ") + kUnlabelledMarks[0] + " has no label");
 }
 
 TEST_F(UnlabelledCheckMarkGuiTest, InTheEditorFormEachControlIsToldOnceAndTheProgramRunsWithoutItsLabel)
