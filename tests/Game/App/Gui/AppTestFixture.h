@@ -13,6 +13,7 @@
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/GameObject/BasicGui.h"
 #include "Game/App/GameObject/PrismGui.h"
+#include "Game/App/Input/Mouse.h"
 #include "Game/App/GameObject/GfxApiGraphics.h"
 #include "Game/App/Shell/MainFrame.h"
 #include "Game/App/World/PrototypeCollection.h"
@@ -101,6 +102,10 @@ protected:
         // recording graphics): the next program's device would clone them
         // and draw nothing of them.
         cModelServer::Instance()->RemoveAllModels();
+        // The mouse lives until the process ends, as in the program: its
+        // cursors and the switches one program left (a cursor not drawn)
+        // would hide the next program's tool tips.
+        cMouse::DeleteInstance();
     }
 
     // Writes the settings, makes the application object and answers its boxes.
