@@ -1,9 +1,14 @@
 // Object files a designer edited by hand into what the program cannot take,
 // in a copy of the bundled tree, read by the real game: a node of a class
-// that is not made by name. Played, the load ends with the error and reaches
-// the caller that asked for the level; in the editor form the designer is
-// told once in a "Vantrel" box, however often the file meets it, and the
-// level opens without the node.
+// that is not made by name, a vector written without its quotes in a
+// level's events or a save game's variables. Played, the load ends with the
+// error and reaches the caller that asked for the level or the save game; in
+// the editor form the designer is told once in a "Vantrel" box, however
+// often the file meets it, the level opens without what could not be read,
+// and the events file is not written over.
+#include "Common/Reflection/BoxedValue.h"
+#include "Common/Script/ESGlobalEvents.h"
+#include "Common/Script/ESGlobalVariables.h"
 #include "Common/System/Exception.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/Recorder.h"
@@ -21,6 +26,11 @@ namespace
 constexpr const char* kHandEditedDemoLevel = "levels/demo.level";
 constexpr const char* kHandEditedDemoInTheEditor = "[Default]\n{\nEditorMode = 1\nLevel = \"levels/demo.level\"\n}\n";
 constexpr const char* kRefusedClass = "cGEQCond cannot be created indirectly.";
+constexpr const char* kHandEditedEvents = "levels/demo.events";
+constexpr const char* kUnquotedVector = "Cannot read vec3 value: ";
+// A spot kept beside the demo's events, its vector written without quotes.
+constexpr const char* kUnquotedSpot = "[Spot : cVec3o]\n{\nVec = 1,2,3\n}\n";
+constexpr const char* kHandEditedSave = "hand.sgam";
 
 // The message of the error the action raised; empty when it raised none.
 std::string RaisedByTheHandEditedFile(const std::function<void()>& action)
@@ -65,4 +75,96 @@ TEST(HandEditedFilesGame, InTheEditorFormAClassNotMadeByNameIsToldOnceAndTheLeve
     ASSERT_NE(game.GetWorld(), nullptr);
     EXPECT_NE(game.GetWorld()->GetEntities().Find("SoundSource1"), nullptr) << "the demo level is open";
     EXPECT_EQ(data.boxes, std::vector<std::string>{std::string("Vantrel: ") + kRefusedClass});
+}
+
+namespace
+{
+// A level's events a designer edited by hand: its text after the edit.
+struct cHandEditedEvents
+{
+    const char* what;
+    std::function<std::string(const std::string&)> edit;
+    const char* message; // a part of the error's message
+};
+
+std::string WithTheFirstConditionAbstract(const std::string& events)
+{
+    const std::string from = "[Condition : cESCAnd]";
+    std::string text = events;
+    const size_t at = text.find(from);
+    return at == std::string::npos ? "" : text.replace(at, from.size(), "[Condition : cGEQCond]");
+}
+
+const cHandEditedEvents kHandEditedEventsCases[] = {
+    {"a vector without its quotes", [](const std::string& events) { return events + kUnquotedSpot; },
+     kUnquotedVector},
+    {"a condition of a group class", WithTheFirstConditionAbstract, kRefusedClass},
+};
+} // namespace
+
+TEST(HandEditedFilesGame, PlayedWhatTheLevelsEventsCannotHoldEndsItsLoad)
+{
+    for (const cHandEditedEvents& c : kHandEditedEventsCases)
+    {
+        SCOPED_TRACE(c.what);
+        const cDamagedTree data;
+        const std::string events = c.edit(data.tree.Read(kHandEditedEvents));
+        ASSERT_FALSE(events.empty());
+        data.tree.Write(kHandEditedEvents, events);
+        cTrace trace;
+        cGame game(RecordingServices(trace));
+        const std::string raised = RaisedByTheHandEditedFile([&] {
+            game.LoadOrSaveLevel(kHandEditedDemoLevel, cGame::kLoadMode);
+            game.StartGame();
+        });
+        EXPECT_NE(raised.find(kHandEditedEvents), std::string::npos) << "raised: " << raised;
+        EXPECT_NE(raised.find(c.message), std::string::npos) << "raised: " << raised;
+        EXPECT_EQ(game.GetWorld(), nullptr) << "no half-loaded level";
+        EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+    }
+}
+
+TEST(HandEditedFilesGame, InTheEditorFormWhatTheEventsCannotHoldIsToldOnceAndTheFileKept)
+{
+    for (const cHandEditedEvents& c : kHandEditedEventsCases)
+    {
+        SCOPED_TRACE(c.what);
+        const cDamagedTree data;
+        const std::string events = c.edit(data.tree.Read(kHandEditedEvents));
+        ASSERT_FALSE(events.empty());
+        data.tree.Write(kHandEditedEvents, events);
+        cTrace trace;
+        cGame game(RecordingServices(trace, SettingsFrom(kHandEditedDemoInTheEditor)));
+        ASSERT_NE(game.GetWorld(), nullptr);
+        ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
+        EXPECT_EQ(data.boxes[0].rfind("Vantrel: ", 0), 0u) << data.boxes[0];
+        EXPECT_NE(data.boxes[0].find(kHandEditedEvents), std::string::npos) << data.boxes[0];
+        EXPECT_NE(data.boxes[0].find(c.message), std::string::npos) << data.boxes[0];
+        EXPECT_GT(game.GetWorld()->GetScriptEvents()->GetCount(), 0) << "the other events are read";
+
+        game.LoadOrSaveLevel(kHandEditedDemoLevel, 0);
+        EXPECT_EQ(data.tree.Read(kHandEditedEvents), events) << "what the editor could not read is not written over";
+    }
+}
+
+// A save game of the demo whose global variables hold a spot; the file then
+// loses its quotes as a designer's hand edit would.
+TEST(HandEditedFilesGame, PlayedAnUnreadableValueInASaveGamesVariablesEndsItsLoad)
+{
+    const cDamagedTree data;
+    cTrace trace;
+    cGame game(RecordingServices(trace));
+    game.LoadOrSaveLevel(kHandEditedDemoLevel, cGame::kLoadMode);
+    game.StartGame();
+    cESGlobalVariables::Instance()->Add("Spot", new cVec3o({1.0f, 2.0f, 3.0f}), true);
+    game.LoadSavegame(kHandEditedSave, 0, kHandEditedDemoLevel);
+    cESGlobalVariables::Instance()->Remove("Spot");
+    ASSERT_TRUE(data.Replace("hand.variables", "Vec = \"1,2,3\"", "Vec = 1,2,3"));
+
+    const std::string raised =
+        RaisedByTheHandEditedFile([&] { game.LoadSavegame(kHandEditedSave, cGame::kLoadMode, ""); });
+    EXPECT_NE(raised.find("hand.variables"), std::string::npos) << "raised: " << raised;
+    EXPECT_NE(raised.find(kUnquotedVector), std::string::npos) << "raised: " << raised;
+    EXPECT_EQ(cESGlobalVariables::Instance()->Find("Spot"), nullptr) << "no global of the broken file";
+    EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
 }
