@@ -46,10 +46,14 @@ void cScriptFileSerializer::DropUnread(const CString& reason)
 
 void RaiseUnreadScriptFile(const CString& fileName, const cException& error)
 {
-    if (GetFileLength(fileName) == 0)
-        return;
     if (const auto* fileError = dynamic_cast<const cFileException*>(&error))
         cUnreadFiles::Raise(*fileError, fileName);
     else
         cUnreadFiles::Raise(cFileException(0, fileName, error.GetMessage()), fileName);
+}
+
+void RaiseUnreadScriptFileUnlessEmpty(const CString& fileName, const cException& error)
+{
+    if (GetFileLength(fileName) > 0)
+        RaiseUnreadScriptFile(fileName, error);
 }

@@ -47,6 +47,9 @@ private:
 // A script file not read whole (it cannot be parsed; for the game's event
 // files, also a node was dropped), after its script error: `error` is raised
 // as a cFileException naming the file; in the editor form it is told once
-// instead, and the file is kept from being written over (cUnreadFiles). An
-// empty file holds nothing to lose: its script error is all.
+// instead, and the file is kept from being written over (cUnreadFiles).
 void RaiseUnreadScriptFile(const CString& fileName, const cException& error);
+// The same, except for an empty file: what the program writes for a level's
+// collection with nothing in it (.events, .prevariables) holds nothing to
+// lose, and its script error is all.
+void RaiseUnreadScriptFileUnlessEmpty(const CString& fileName, const cException& error);

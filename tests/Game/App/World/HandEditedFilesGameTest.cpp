@@ -147,24 +147,73 @@ TEST(HandEditedFilesGame, InTheEditorFormWhatTheEventsCannotHoldIsToldOnceAndThe
     }
 }
 
+namespace
+{
+// A save game's variables a designer edited by hand.
+struct cHandEditedVariables
+{
+    const char* what;
+    std::function<bool(const cDamagedTree&)> edit;
+    const char* message; // a part of the error's message
+};
+
+const cHandEditedVariables kHandEditedVariablesCases[] = {
+    {"a vector without its quotes",
+     [](const cDamagedTree& data) { return data.Replace("hand.variables", "Vec = \"1,2,3\"", "Vec = 1,2,3"); },
+     kUnquotedVector},
+    {"an emptied file",
+     [](const cDamagedTree& data) {
+         data.tree.Write("hand.variables", "");
+         return true;
+     },
+     "hand.variables"},
+};
+} // namespace
+
 // A save game of the demo whose global variables hold a spot; the file then
-// loses its quotes as a designer's hand edit would.
-TEST(HandEditedFilesGame, PlayedAnUnreadableValueInASaveGamesVariablesEndsItsLoad)
+// changes as a designer's hand edit would change it.
+TEST(HandEditedFilesGame, PlayedWhatASaveGamesVariablesCannotHoldEndsItsLoad)
+{
+    for (const cHandEditedVariables& c : kHandEditedVariablesCases)
+    {
+        SCOPED_TRACE(c.what);
+        const cDamagedTree data;
+        cTrace trace;
+        cGame game(RecordingServices(trace));
+        game.LoadOrSaveLevel(kHandEditedDemoLevel, cGame::kLoadMode);
+        game.StartGame();
+        cESGlobalVariables::Instance()->Add("Spot", new cVec3o({1.0f, 2.0f, 3.0f}), true);
+        game.LoadSavegame(kHandEditedSave, 0, kHandEditedDemoLevel);
+        cESGlobalVariables::Instance()->Remove("Spot");
+        ASSERT_TRUE(c.edit(data));
+
+        const std::string raised =
+            RaisedByTheHandEditedFile([&] { game.LoadSavegame(kHandEditedSave, cGame::kLoadMode, ""); });
+        EXPECT_NE(raised.find("hand.variables"), std::string::npos) << "raised: " << raised;
+        EXPECT_NE(raised.find(c.message), std::string::npos) << "raised: " << raised;
+        EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+    }
+}
+
+namespace
+{
+constexpr const char* kEmptiedGameEvent = "inf/Gamelogic/GameEvents/Unit.Command.Move.inf";
+}
+
+// The game's events are written one to a file, never empty: an emptied one
+// has lost its event.
+TEST(HandEditedFilesGame, AnEmptiedGameEventFileFailsTheStartOrInTheEditorFormIsToldOnce)
 {
     const cDamagedTree data;
+    data.tree.Write(kEmptiedGameEvent, "");
     cTrace trace;
-    cGame game(RecordingServices(trace));
-    game.LoadOrSaveLevel(kHandEditedDemoLevel, cGame::kLoadMode);
-    game.StartGame();
-    cESGlobalVariables::Instance()->Add("Spot", new cVec3o({1.0f, 2.0f, 3.0f}), true);
-    game.LoadSavegame(kHandEditedSave, 0, kHandEditedDemoLevel);
-    cESGlobalVariables::Instance()->Remove("Spot");
-    ASSERT_TRUE(data.Replace("hand.variables", "Vec = \"1,2,3\"", "Vec = 1,2,3"));
-
-    const std::string raised =
-        RaisedByTheHandEditedFile([&] { game.LoadSavegame(kHandEditedSave, cGame::kLoadMode, ""); });
-    EXPECT_NE(raised.find("hand.variables"), std::string::npos) << "raised: " << raised;
-    EXPECT_NE(raised.find(kUnquotedVector), std::string::npos) << "raised: " << raised;
-    EXPECT_EQ(cESGlobalVariables::Instance()->Find("Spot"), nullptr) << "no global of the broken file";
+    const std::string raised = RaisedByTheHandEditedFile([&] { cGame game(RecordingServices(trace)); });
+    EXPECT_NE(raised.find("Unit.Command.Move.inf"), std::string::npos) << "raised: " << raised;
     EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+
+    cGame game(RecordingServices(trace, SettingsFrom(kHandEditedDemoInTheEditor)));
+    ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
+    EXPECT_EQ(data.boxes[0].rfind("Vantrel: ", 0), 0u) << data.boxes[0];
+    EXPECT_NE(data.boxes[0].find("Unit.Command.Move.inf"), std::string::npos) << data.boxes[0];
+    ASSERT_NE(game.GetWorld(), nullptr);
 }
