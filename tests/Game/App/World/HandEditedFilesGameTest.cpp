@@ -100,6 +100,16 @@ const cHandEditedEvents kHandEditedEventsCases[] = {
      kUnquotedVector},
     {"a condition of a group class", WithTheFirstConditionAbstract, kRefusedClass},
 };
+
+// The demo's events after the case's edit, written into the tree; empty when
+// the edit found nothing to change.
+std::string EditTheEvents(const cDamagedTree& data, const cHandEditedEvents& c)
+{
+    const std::string events = c.edit(data.tree.Read(kHandEditedEvents));
+    if (!events.empty())
+        data.tree.Write(kHandEditedEvents, events);
+    return events;
+}
 } // namespace
 
 TEST(HandEditedFilesGame, PlayedWhatTheLevelsEventsCannotHoldEndsItsLoad)
@@ -108,9 +118,8 @@ TEST(HandEditedFilesGame, PlayedWhatTheLevelsEventsCannotHoldEndsItsLoad)
     {
         SCOPED_TRACE(c.what);
         const cDamagedTree data;
-        const std::string events = c.edit(data.tree.Read(kHandEditedEvents));
+        const std::string events = EditTheEvents(data, c);
         ASSERT_FALSE(events.empty());
-        data.tree.Write(kHandEditedEvents, events);
         cTrace trace;
         cGame game(RecordingServices(trace));
         const std::string raised = RaisedByTheHandEditedFile([&] {
@@ -130,9 +139,8 @@ TEST(HandEditedFilesGame, InTheEditorFormWhatTheEventsCannotHoldIsToldOnceAndThe
     {
         SCOPED_TRACE(c.what);
         const cDamagedTree data;
-        const std::string events = c.edit(data.tree.Read(kHandEditedEvents));
+        const std::string events = EditTheEvents(data, c);
         ASSERT_FALSE(events.empty());
-        data.tree.Write(kHandEditedEvents, events);
         cTrace trace;
         cGame game(RecordingServices(trace, SettingsFrom(kHandEditedDemoInTheEditor)));
         ASSERT_NE(game.GetWorld(), nullptr);
