@@ -112,47 +112,40 @@ std::string EditTheEvents(const cDamagedTree& data, const cHandEditedEvents& c)
 }
 } // namespace
 
-TEST(HandEditedFilesGame, PlayedWhatTheLevelsEventsCannotHoldEndsItsLoad)
+TEST(HandEditedFilesGame, WhatTheLevelsEventsCannotHoldEndsTheLoadOrInTheEditorFormIsToldOnceAndTheFileKept)
 {
     for (const cHandEditedEvents& c : kHandEditedEventsCases)
-    {
-        SCOPED_TRACE(c.what);
-        const cDamagedTree data;
-        const std::string events = EditTheEvents(data, c);
-        ASSERT_FALSE(events.empty());
-        cTrace trace;
-        cGame game(RecordingServices(trace));
-        const std::string raised = RaisedByTheHandEditedFile([&] {
-            game.LoadOrSaveLevel(kHandEditedDemoLevel, cGame::kLoadMode);
-            game.StartGame();
-        });
-        EXPECT_NE(raised.find(kHandEditedEvents), std::string::npos) << "raised: " << raised;
-        EXPECT_NE(raised.find(c.message), std::string::npos) << "raised: " << raised;
-        EXPECT_EQ(game.GetWorld(), nullptr) << "no half-loaded level";
-        EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
-    }
-}
+        for (const bool editorForm : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.what) + (editorForm ? ", editor form" : ", played"));
+            const cDamagedTree data;
+            const std::string events = EditTheEvents(data, c);
+            ASSERT_FALSE(events.empty());
+            cTrace trace;
+            if (!editorForm)
+            {
+                cGame game(RecordingServices(trace));
+                const std::string raised = RaisedByTheHandEditedFile([&] {
+                    game.LoadOrSaveLevel(kHandEditedDemoLevel, cGame::kLoadMode);
+                    game.StartGame();
+                });
+                EXPECT_NE(raised.find(kHandEditedEvents), std::string::npos) << "raised: " << raised;
+                EXPECT_NE(raised.find(c.message), std::string::npos) << "raised: " << raised;
+                EXPECT_EQ(game.GetWorld(), nullptr) << "no half-loaded level";
+                EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+                continue;
+            }
+            cGame game(RecordingServices(trace, SettingsFrom(kHandEditedDemoInTheEditor)));
+            ASSERT_NE(game.GetWorld(), nullptr);
+            ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
+            EXPECT_EQ(data.boxes[0].rfind("Vantrel: ", 0), 0u) << data.boxes[0];
+            EXPECT_NE(data.boxes[0].find(kHandEditedEvents), std::string::npos) << data.boxes[0];
+            EXPECT_NE(data.boxes[0].find(c.message), std::string::npos) << data.boxes[0];
+            EXPECT_GT(game.GetWorld()->GetScriptEvents()->GetCount(), 0) << "the other events are read";
 
-TEST(HandEditedFilesGame, InTheEditorFormWhatTheEventsCannotHoldIsToldOnceAndTheFileKept)
-{
-    for (const cHandEditedEvents& c : kHandEditedEventsCases)
-    {
-        SCOPED_TRACE(c.what);
-        const cDamagedTree data;
-        const std::string events = EditTheEvents(data, c);
-        ASSERT_FALSE(events.empty());
-        cTrace trace;
-        cGame game(RecordingServices(trace, SettingsFrom(kHandEditedDemoInTheEditor)));
-        ASSERT_NE(game.GetWorld(), nullptr);
-        ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
-        EXPECT_EQ(data.boxes[0].rfind("Vantrel: ", 0), 0u) << data.boxes[0];
-        EXPECT_NE(data.boxes[0].find(kHandEditedEvents), std::string::npos) << data.boxes[0];
-        EXPECT_NE(data.boxes[0].find(c.message), std::string::npos) << data.boxes[0];
-        EXPECT_GT(game.GetWorld()->GetScriptEvents()->GetCount(), 0) << "the other events are read";
-
-        game.LoadOrSaveLevel(kHandEditedDemoLevel, 0);
-        EXPECT_EQ(data.tree.Read(kHandEditedEvents), events) << "what the editor could not read is not written over";
-    }
+            game.LoadOrSaveLevel(kHandEditedDemoLevel, 0);
+            EXPECT_EQ(data.tree.Read(kHandEditedEvents), events) << "what the editor could not read is not written over";
+        }
 }
 
 namespace
