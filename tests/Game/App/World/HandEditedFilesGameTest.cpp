@@ -1,11 +1,12 @@
 // Object files a designer edited by hand into what the program cannot take,
 // in a copy of the bundled tree, read by the real game: a node of a class
 // that is not made by name, a vector written without its quotes in a
-// level's events or a save game's variables. Played, the load ends with the
-// error and reaches the caller that asked for the level or the save game; in
-// the editor form the designer is told once in a "Vantrel" box, however
-// often the file meets it, the level opens without what could not be read,
-// and the events file is not written over.
+// level's events or a save game's variables, an emptied game event or
+// variables file. Played, the load ends with the error and reaches the
+// caller that asked for the level or the save game; in the editor form the
+// designer is told once in a "Vantrel" box, however often the file meets
+// it, the level opens without what could not be read, and the events file
+// is not written over.
 #include "Common/Reflection/BoxedValue.h"
 #include "Common/Script/ESGlobalEvents.h"
 #include "Common/Script/ESGlobalVariables.h"
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
