@@ -12,6 +12,8 @@ void cDataFileSerializer::ReportDropped(const CString& text)
         m_FirstDrop = text;
 }
 
+void cDataFileSerializer::ReportRefused(const cException& refused) { ReportDropped(refused.GetMessage()); }
+
 void cDataFileSerializer::ThrowIfDropped() const
 {
     if (m_Dropped > 0)

@@ -35,6 +35,9 @@ public:
     // Also for what a reader refuses of the file itself (a row of another
     // class).
     void ReportDropped(const CString& text) override;
+    // A class that cannot be made by name is dropped the same way: the
+    // file's error tells it, in either form.
+    void ReportRefused(const cException& refused) override;
     // The file's error, a cFileException naming it and the first drop, once
     // anything was dropped.
     void ThrowIfDropped() const;

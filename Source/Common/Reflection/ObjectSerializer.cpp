@@ -10,6 +10,7 @@
 #include "Common/Reflection/NamedObject.h"
 #include "Common/Reflection/Property.h"
 #include "Common/Reflection/PropertyValue.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
@@ -50,7 +51,8 @@ CString SectionLabel(const CString& name, const CString& keyChars)
 }
 
 // Looks the class up and makes an instance; reports and answers null when
-// it is unknown or cannot be made (an abstract or group class).
+// it is unknown. One that cannot be made (an abstract or group class) goes
+// to ReportRefused.
 cObject* CreateByName(cObjectSerializer& serializer, const CString& className)
 {
     try
@@ -63,9 +65,9 @@ cObject* CreateByName(cObjectSerializer& serializer, const CString& className)
         text.Format(kClassNotFound, className.GetString());
         serializer.ReportDropped(text);
     }
-    catch (const cException& e)
+    catch (const cException& refused)
     {
-        serializer.ReportDropped(e.GetMessage());
+        serializer.ReportRefused(refused);
     }
     return nullptr;
 }
@@ -274,6 +276,8 @@ CString cObjectSerializer::MakeSectionName(const CString& name, const cObject* o
 }
 
 void cObjectSerializer::ReportDropped(const CString& text) { MessageBox(text, kReportCaption, MB_OK | MB_ICONERROR); }
+
+void cObjectSerializer::ReportRefused(const cException& refused) { cDataErrors::PassOn(refused); }
 
 void cObjectSerializer::BuildKeyChars()
 {

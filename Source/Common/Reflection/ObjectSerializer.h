@@ -26,6 +26,7 @@
 #include "Common/System/Array.h"
 #include "Platform/Framework/String.h"
 
+class cException;
 class cProperty;
 
 class cObjectSerializer : public cObjectSerializerBase
@@ -106,6 +107,12 @@ public:
     // by name or does not fit its property); the default shows an error box.
     // A reader that must name the file or object being read overrides it.
     virtual void ReportDropped(const CString& text);
+    // Hears, from inside its handler, that the section names a class that
+    // cannot be made by name (an abstract or group class). Unlike a class
+    // of another version of the program, that is a fault of the file: the
+    // default raises it again, or in the editor form tells it once and the
+    // section is dropped (cDataErrors::PassOn).
+    virtual void ReportRefused(const cException& refused);
 
     // Filters are borrowed; the properties any of them accepts are not written.
     void AddFilter(cPropertyFilter* filter) { AddPropertyFilter(m_Filters, filter); }

@@ -262,7 +262,7 @@ void cESGlobalEvents::LoadEvents(const CString& fileName)
     catch (const cException& e)
     {
         serializer.Refuse("the file", e.GetMessage());
-        RaiseUnreadScriptFile(fileName, e);
+        RaiseUnreadScriptFileUnlessEmpty(fileName, e);
     }
     SetSource(fileName, serializer.GetDroppedCount());
     m_ReadOnly = m_ReadOnly || IsWriteProtected(fileName);
@@ -310,7 +310,7 @@ void cESGlobalEvents::LoadPredefinedVariables(const CString& fileName)
     {
         PostScriptError(fileName + ": " + e.GetMessage());
         // What stands in is less than the file: it is not written over it.
-        RaiseUnreadScriptFile(fileName, e);
+        RaiseUnreadScriptFileUnlessEmpty(fileName, e);
         return;
     }
     m_PredefinedVariables = entries;

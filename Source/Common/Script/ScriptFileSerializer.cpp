@@ -22,19 +22,38 @@ cObject* cScriptFileSerializer::ReadObjectSection(cIASection* section, const CSt
     {
         return ReadSection(&context, nullptr);
     }
+    catch (const cFileException&)
+    {
+        throw; // the file's error, raised by DropUnread
+    }
     catch (const cException& e)
     {
-        ReportDropped(e.GetMessage());
+        DropUnread(e.GetMessage());
         return nullptr;
     }
 }
 
+void cScriptFileSerializer::ReportRefused(const cException& refused) { DropUnread(refused.GetMessage()); }
+
+// Unlike a node of another version of the program, a value that cannot be
+// read or a class that is not made by name is a fault of the file: it is
+// not read whole.
+void cScriptFileSerializer::DropUnread(const CString& reason)
+{
+    ReportDropped(reason);
+    RaiseUnreadScriptFile(m_FileName, cFileException(0, m_FileName, m_What + ": " + reason));
+}
+
 void RaiseUnreadScriptFile(const CString& fileName, const cException& error)
 {
-    if (GetFileLength(fileName) == 0)
-        return;
     if (const auto* fileError = dynamic_cast<const cFileException*>(&error))
         cUnreadFiles::Raise(*fileError, fileName);
     else
         cUnreadFiles::Raise(cFileException(0, fileName, error.GetMessage()), fileName);
+}
+
+void RaiseUnreadScriptFileUnlessEmpty(const CString& fileName, const cException& error)
+{
+    if (GetFileLength(fileName) > 0)
+        RaiseUnreadScriptFile(fileName, error);
 }

@@ -18,9 +18,14 @@ public:
 
     void ReportDropped(const CString& text) override;
 
-    // Reads the section as a new object (the caller owns it); an error of
-    // the reader is reported like a dropped node and gives null. `what`
-    // names the object in reports.
+    // A class that cannot be made by name: as an error of the reader below.
+    void ReportRefused(const cException& refused) override;
+
+    // Reads the section as a new object (the caller owns it); `what` names
+    // the object in reports. An error of the reader (a value it cannot
+    // read) is reported like a dropped node, then the file is not read
+    // whole (RaiseUnreadScriptFile): raised in play; in the editor form told
+    // once, and the answer is null.
     cObject* ReadObjectSection(cIASection* section, const CString& what);
 
     // Reports something of the file that was refused; counts as a drop.
@@ -31,6 +36,8 @@ public:
     const CString& GetFirstDrop() const { return m_FirstDrop; }
 
 private:
+    void DropUnread(const CString& reason);
+
     CString m_FileName;
     CString m_What;
     CString m_FirstDrop;
@@ -40,6 +47,9 @@ private:
 // A script file not read whole (it cannot be parsed; for the game's event
 // files, also a node was dropped), after its script error: `error` is raised
 // as a cFileException naming the file; in the editor form it is told once
-// instead, and the file is kept from being written over (cUnreadFiles). An
-// empty file holds nothing to lose: its script error is all.
+// instead, and the file is kept from being written over (cUnreadFiles).
 void RaiseUnreadScriptFile(const CString& fileName, const cException& error);
+// The same, except for an empty file: what the program writes for a level's
+// collection with nothing in it (.events, .prevariables) holds nothing to
+// lose, and its script error is all.
+void RaiseUnreadScriptFileUnlessEmpty(const CString& fileName, const cException& error);

@@ -236,17 +236,14 @@ TEST(ObjectSerializer, AnUnknownClassIsReportedAndSkippedAndReadingGoesOn)
 {
     cBoxRecorder boxes;
     auto objects = ReadTree("[Gone : cRemovedClass]\r\n{\r\n Mass = 1\r\n}\r\n"
-                            "[Abstract : cTypeAttribute]\r\n{\r\n}\r\n"
                             "[Kept : cTestPart]\r\n{\r\n Mass = 2\r\n"
                             "[Sub : cRemovedClass]\r\n{\r\n}\r\n}\r\n");
-    ASSERT_EQ(objects.size(), 3u);
+    ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects[0], nullptr);
-    EXPECT_EQ(objects[1], nullptr) << "a class that cannot be made by name is skipped like an unknown one";
-    ASSERT_NE(objects[2], nullptr);
-    EXPECT_EQ(static_cast<cTestPart*>(objects[2].get())->GetMass(), 2.0f);
+    ASSERT_NE(objects[1], nullptr);
+    EXPECT_EQ(static_cast<cTestPart*>(objects[1].get())->GetMass(), 2.0f);
     EXPECT_EQ(boxes.texts, (std::vector<std::string>{
-                               "Class cRemovedClass Not Found In ClassRegistry! Maybe removed from project!!",
-                               "cTypeAttribute cannot be created indirectly."}))
+                               "Class cRemovedClass Not Found In ClassRegistry! Maybe removed from project!!"}))
         << "an unknown property section is skipped silently";
 }
 

@@ -182,8 +182,7 @@ TEST_F(EventFiles, OnlyTheFirstSectionOfAnEventFileCounts)
 {
     m_Tree.Write("Events/two.inf", "[First : cESEvent]\r\n{\r\nName = First\r\n}\r\n"
                                    "[Second : cESEvent]\r\n{\r\nName = Second\r\n}\r\n");
-    m_Tree.Write("Events/empty.inf", "");
-    EXPECT_EQ(m_Game.LoadEventsFromFolder("Events"), 1) << "an empty file cannot be read";
+    EXPECT_EQ(m_Game.LoadEventsFromFolder("Events"), 1);
     ASSERT_EQ(m_Game.GetCount(), 1);
     EXPECT_EQ(Str(m_Game.GetEventAt(0)->GetName()), "First");
 }

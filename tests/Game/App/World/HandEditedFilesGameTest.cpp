@@ -1,0 +1,222 @@
+// Object files a designer edited by hand into what the program cannot take,
+// in a copy of the bundled tree, read by the real game: a node of a class
+// that is not made by name, a vector written without its quotes in a
+// level's events or a save game's variables, an emptied game event or
+// variables file. Played, the load ends with the error and reaches the
+// caller that asked for the level or the save game; in the editor form the
+// designer is told once in a "Vantrel" box, however often the file meets
+// it, the level opens without what could not be read, and the events file
+// is not written over.
+#include "Common/Reflection/BoxedValue.h"
+#include "Common/Script/ESGlobalEvents.h"
+#include "Common/Script/ESGlobalVariables.h"
+#include "Common/System/Exception.h"
+#include "Game/App/GameObject/Game.h"
+#include "Game/App/Recorder.h"
+#include "Game/App/World/EntityCollection.h"
+#include "Game/App/World/World.h"
+#include "TestSupport/DamagedTree.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr const char* kHandEditedDemoLevel = "levels/demo.level";
+constexpr const char* kHandEditedDemoInTheEditor = "[Default]\n{\nEditorMode = 1\nLevel = \"levels/demo.level\"\n}\n";
+constexpr const char* kRefusedClass = "cGEQCond cannot be created indirectly.";
+constexpr const char* kHandEditedEvents = "levels/demo.events";
+constexpr const char* kUnquotedVector = "Cannot read vec3 value: ";
+// A spot kept beside the demo's events, its vector written without quotes.
+constexpr const char* kUnquotedSpot = "[Spot : cVec3o]\n{\nVec = 1,2,3\n}\n";
+constexpr const char* kHandEditedSave = "hand.sgam";
+
+// The message of the error the action raised; empty when it raised none.
+std::string RaisedByTheHandEditedFile(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const cException& error)
+    {
+        return error.GetMessage().GetString();
+    }
+    return "";
+}
+
+// Every sound source of the demo plays a condition, a group class no file
+// may name: four meetings of one fault.
+bool NameAnAbstractClassInTheSoundSources(const cDamagedTree& data)
+{
+    return data.Replace("levels/demo.entity", "[: cSound]", "[: cGEQCond]");
+}
+} // namespace
+
+TEST(HandEditedFilesGame, PlayedAClassNotMadeByNameEndsTheLevelsLoad)
+{
+    const cDamagedTree data;
+    ASSERT_TRUE(NameAnAbstractClassInTheSoundSources(data));
+    cTrace trace;
+    cGame game(RecordingServices(trace));
+    const std::string raised = RaisedByTheHandEditedFile([&] { game.LoadOrSaveLevel(kHandEditedDemoLevel, cGame::kLoadMode); });
+    EXPECT_EQ(raised, kRefusedClass);
+    EXPECT_EQ(game.GetWorld(), nullptr) << "no half-loaded level";
+    EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+}
+
+TEST(HandEditedFilesGame, InTheEditorFormAClassNotMadeByNameIsToldOnceAndTheLevelOpens)
+{
+    const cDamagedTree data;
+    ASSERT_TRUE(NameAnAbstractClassInTheSoundSources(data));
+    cTrace trace;
+    cGame game(RecordingServices(trace, SettingsFrom(kHandEditedDemoInTheEditor)));
+    ASSERT_NE(game.GetWorld(), nullptr);
+    EXPECT_NE(game.GetWorld()->GetEntities().Find("SoundSource1"), nullptr) << "the demo level is open";
+    EXPECT_EQ(data.boxes, std::vector<std::string>{std::string("Vantrel: ") + kRefusedClass});
+}
+
+namespace
+{
+// A level's events a designer edited by hand: its text after the edit.
+struct cHandEditedEvents
+{
+    const char* what;
+    std::function<std::string(const std::string&)> edit;
+    const char* message; // a part of the error's message
+};
+
+std::string WithTheFirstConditionAbstract(const std::string& events)
+{
+    const std::string from = "[Condition : cESCAnd]";
+    std::string text = events;
+    const size_t at = text.find(from);
+    return at == std::string::npos ? "" : text.replace(at, from.size(), "[Condition : cGEQCond]");
+}
+
+const cHandEditedEvents kHandEditedEventsCases[] = {
+    {"a vector without its quotes", [](const std::string& events) { return events + kUnquotedSpot; },
+     kUnquotedVector},
+    {"a condition of a group class", WithTheFirstConditionAbstract, kRefusedClass},
+};
+
+// The demo's events after the case's edit, written into the tree; empty when
+// the edit found nothing to change.
+std::string EditTheEvents(const cDamagedTree& data, const cHandEditedEvents& c)
+{
+    const std::string events = c.edit(data.tree.Read(kHandEditedEvents));
+    if (!events.empty())
+        data.tree.Write(kHandEditedEvents, events);
+    return events;
+}
+} // namespace
+
+TEST(HandEditedFilesGame, WhatTheLevelsEventsCannotHoldEndsTheLoadOrInTheEditorFormIsToldOnceAndTheFileKept)
+{
+    for (const cHandEditedEvents& c : kHandEditedEventsCases)
+        for (const bool editorForm : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.what) + (editorForm ? ", editor form" : ", played"));
+            const cDamagedTree data;
+            const std::string events = EditTheEvents(data, c);
+            ASSERT_FALSE(events.empty());
+            cTrace trace;
+            if (!editorForm)
+            {
+                cGame game(RecordingServices(trace));
+                const std::string raised = RaisedByTheHandEditedFile([&] {
+                    game.LoadOrSaveLevel(kHandEditedDemoLevel, cGame::kLoadMode);
+                    game.StartGame();
+                });
+                EXPECT_NE(raised.find(kHandEditedEvents), std::string::npos) << "raised: " << raised;
+                EXPECT_NE(raised.find(c.message), std::string::npos) << "raised: " << raised;
+                EXPECT_EQ(game.GetWorld(), nullptr) << "no half-loaded level";
+                EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+                continue;
+            }
+            cGame game(RecordingServices(trace, SettingsFrom(kHandEditedDemoInTheEditor)));
+            ASSERT_NE(game.GetWorld(), nullptr);
+            ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
+            EXPECT_EQ(data.boxes[0].rfind("Vantrel: ", 0), 0u) << data.boxes[0];
+            EXPECT_NE(data.boxes[0].find(kHandEditedEvents), std::string::npos) << data.boxes[0];
+            EXPECT_NE(data.boxes[0].find(c.message), std::string::npos) << data.boxes[0];
+            EXPECT_GT(game.GetWorld()->GetScriptEvents()->GetCount(), 0) << "the other events are read";
+
+            game.LoadOrSaveLevel(kHandEditedDemoLevel, 0);
+            EXPECT_EQ(data.tree.Read(kHandEditedEvents), events) << "what the editor could not read is not written over";
+        }
+}
+
+namespace
+{
+// A save game's variables a designer edited by hand.
+struct cHandEditedVariables
+{
+    const char* what;
+    std::function<bool(const cDamagedTree&)> edit;
+    const char* message; // a part of the error's message
+};
+
+const cHandEditedVariables kHandEditedVariablesCases[] = {
+    {"a vector without its quotes",
+     [](const cDamagedTree& data) { return data.Replace("hand.variables", "Vec = \"1,2,3\"", "Vec = 1,2,3"); },
+     kUnquotedVector},
+    {"an emptied file",
+     [](const cDamagedTree& data) {
+         data.tree.Write("hand.variables", "");
+         return true;
+     },
+     "hand.variables"},
+};
+} // namespace
+
+// A save game of the demo whose global variables hold a spot; the file then
+// changes as a designer's hand edit would change it.
+TEST(HandEditedFilesGame, PlayedWhatASaveGamesVariablesCannotHoldEndsItsLoad)
+{
+    for (const cHandEditedVariables& c : kHandEditedVariablesCases)
+    {
+        SCOPED_TRACE(c.what);
+        const cDamagedTree data;
+        cTrace trace;
+        cGame game(RecordingServices(trace));
+        game.LoadOrSaveLevel(kHandEditedDemoLevel, cGame::kLoadMode);
+        game.StartGame();
+        cESGlobalVariables::Instance()->Add("Spot", new cVec3o({1.0f, 2.0f, 3.0f}), true);
+        game.LoadSavegame(kHandEditedSave, 0, kHandEditedDemoLevel);
+        cESGlobalVariables::Instance()->Remove("Spot");
+        ASSERT_TRUE(c.edit(data));
+
+        const std::string raised =
+            RaisedByTheHandEditedFile([&] { game.LoadSavegame(kHandEditedSave, cGame::kLoadMode, ""); });
+        EXPECT_NE(raised.find("hand.variables"), std::string::npos) << "raised: " << raised;
+        EXPECT_NE(raised.find(c.message), std::string::npos) << "raised: " << raised;
+        EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+    }
+}
+
+namespace
+{
+constexpr const char* kEmptiedGameEvent = "inf/Gamelogic/GameEvents/Unit.Command.Move.inf";
+}
+
+// The game's events are written one to a file, never empty: an emptied one
+// has lost its event.
+TEST(HandEditedFilesGame, AnEmptiedGameEventFileFailsTheStartOrInTheEditorFormIsToldOnce)
+{
+    const cDamagedTree data;
+    data.tree.Write(kEmptiedGameEvent, "");
+    cTrace trace;
+    const std::string raised = RaisedByTheHandEditedFile([&] { cGame game(RecordingServices(trace)); });
+    EXPECT_NE(raised.find("Unit.Command.Move.inf"), std::string::npos) << "raised: " << raised;
+    EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+
+    cGame game(RecordingServices(trace, SettingsFrom(kHandEditedDemoInTheEditor)));
+    ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
+    EXPECT_EQ(data.boxes[0].rfind("Vantrel: ", 0), 0u) << data.boxes[0];
+    EXPECT_NE(data.boxes[0].find("Unit.Command.Move.inf"), std::string::npos) << data.boxes[0];
+    ASSERT_NE(game.GetWorld(), nullptr);
+}
