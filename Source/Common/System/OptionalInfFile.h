@@ -1,5 +1,5 @@
-// Settings files the program can run without: program.inf, mplayer.dat, the
-// Length side file of a sound.
+// Settings files the program can run without: mplayer.dat, the Length side
+// file of a sound.
 //
 // Their readers keep built-in defaults when the file is not there, so they
 // load it only when it exists: the .inf reader reports a missing folder

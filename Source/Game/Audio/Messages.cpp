@@ -6,7 +6,6 @@
 #include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
-#include "Common/System/LogChannel.h"
 #include "Common/System/TabTable.h"
 #include "Game/Audio/AudioFiles.h"
 #include "Game/Audio/Conversation.h"
@@ -114,21 +113,12 @@ void cMessages::SilenceAll()
         m_Conversations.GetAt(i)->Stop();
 }
 
-bool cMessages::SaveQueue(const CString& fileName) const
+void cMessages::SaveQueue(const CString& fileName) const
 {
     cInfAnalyzer file;
     for (const cQueued& queued : m_Queue)
         file.GetRoot()->AddItem(kQueueItem)->AddString(queued.conversation->GetID());
-    try
-    {
-        file.SaveAs(fileName, false);
-        return true;
-    }
-    catch (const cException& error)
-    {
-        WarningLog.Printf("The message queue is not saved: %s", error.GetMessage().GetString());
-        return false;
-    }
+    file.SaveAs(fileName, false);
 }
 
 void cMessages::LoadQueue(const CString& fileName)

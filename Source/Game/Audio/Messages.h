@@ -45,8 +45,9 @@ public:
     void StopConversations();
     // Stops every conversation, leaving the queue as it is.
     void SilenceAll();
-    // Writes the queue; false (with a warning) when the file cannot be written.
-    bool SaveQueue(const CString& fileName) const;
+    // Writes the queue. A file that cannot be written raises the file error,
+    // which fails the save as the other files of a save game do.
+    void SaveQueue(const CString& fileName) const;
     // Queues the IDs of the file, when it exists, in order. A file that
     // cannot be read raises the reader's error (told once in the editor form).
     void LoadQueue(const CString& fileName);

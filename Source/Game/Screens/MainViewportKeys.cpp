@@ -27,6 +27,8 @@ constexpr int kKillKind = 1;
 constexpr int kKillLevel = 255;
 // Screenshot numbers tried before giving up.
 constexpr int kScreenshotNumbers = 1000;
+// The warning of a screenshot that could not be written, and its cause.
+constexpr const char* kScreenshotNotWritten = "Screenshot not written";
 
 cGame* KeysGame() { return cGame::Existing(); }
 
@@ -97,7 +99,10 @@ void cMainViewport::SaveScreenshot()
     }
     catch (const cException& error)
     {
-        ProgLog.Printf("Screenshot %s not written: %s", name.GetString(), error.GetMessage().GetString());
+        // The player is told (once: a full folder fails every shot alike),
+        // and the game he is recording goes on.
+        WarningLog.Printf(cLogCause(kScreenshotNotWritten), "%s: %s: %s", kScreenshotNotWritten, name.GetString(),
+                          error.GetMessage().GetString());
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "Common/Reflection/MessageLog.h"
 #include "Common/Sound/SoundEffect.h"
+#include "Common/System/Exception.h"
 #include "Common/System/LanguageServer.h"
 #include "Common/System/TimerServer.h"
 #include "Game/Audio/Conversation.h"
@@ -237,7 +238,7 @@ TEST_F(ConversationTest, TheQueueIsSavedAndReplayedFromTheFirstLine)
     messages->PlayConversation("Hmm", 0);
     messages->PlayConversation("Attack", 3);
     Tick(4);
-    EXPECT_TRUE(messages->SaveQueue("game.messages"));
+    messages->SaveQueue("game.messages");
     EXPECT_NE(m_Tree.Read("game.messages").find("CEntry"), std::string::npos);
 
     Kit("Hmm\tRadio\tHmm\t\t\t\nAttack\tRadio\tAttack\t\t\t\n");
@@ -253,7 +254,7 @@ TEST_F(ConversationTest, TheQueueIsSavedAndReplayedFromTheFirstLine)
     messages->LoadQueue("unknown.messages");
     EXPECT_EQ(posted.back(), "8 Text: Gone not found.");
     messages->LoadQueue("missing.messages");
-    EXPECT_FALSE(messages->SaveQueue("Messages")) << "a folder is no file";
+    EXPECT_THROW(messages->SaveQueue("Messages"), cFileException) << "a folder is no file";
 }
 
 TEST_F(ConversationTest, SkipEntryEndsTheCurrentLineAtOnce)

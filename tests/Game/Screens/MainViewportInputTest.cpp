@@ -282,7 +282,7 @@ TEST_F(MainViewportInputTest, TheDebugKillsEndTheEnemysSquadsOrTheOneSelectedOnl
     }
 }
 
-TEST_F(MainViewportInputTest, ScreenshotsTakeTheNextFreeNumberAndAFailedWriteIsLogged)
+TEST_F(MainViewportInputTest, ScreenshotsTakeTheNextFreeNumberAndAFailedWriteIsAWarning)
 {
     const std::string kept = "an earlier shot";
     WriteFile("ScreenShot000.tga", kept);
@@ -290,10 +290,10 @@ TEST_F(MainViewportInputTest, ScreenshotsTakeTheNextFreeNumberAndAFailedWriteIsL
     // A folder under the next name: free to take, impossible to write.
     std::filesystem::create_directory(m_Tree.Root() / "ScreenShot002.tga");
     std::vector<std::string> logged;
-    ProgLog.SetLineTap([&](const CString& line) { logged.push_back(Str(line)); });
+    WarningLog.SetLineTap([&](const CString& line) { logged.push_back(Str(line)); });
 
     View().SaveScreenshot();
-    ProgLog.SetLineTap(nullptr);
+    WarningLog.SetLineTap(nullptr);
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("ScreenShot002.tga"), std::string::npos) << logged[0];
     View().SaveScreenshot();

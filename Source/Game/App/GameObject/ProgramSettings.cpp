@@ -3,7 +3,7 @@
 
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
-#include "Common/System/OptionalInfFile.h"
+#include "Common/System/File.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +30,13 @@ cSettingsSource::~cSettingsSource() = default;
 
 std::unique_ptr<cSettingsSource> cSettingsSource::FromFile(const CString& path)
 {
-    return std::make_unique<cSettingsSource>(LoadOptionalInf(path));
+    // Without the file every switch keeps its default. A file that is there
+    // but cannot be read ends the start-up with the reader's error: starting
+    // windowed and outside the editor would hide that the designer's
+    // switches were never read.
+    if (!FileExists(path))
+        return std::make_unique<cSettingsSource>(nullptr);
+    return std::make_unique<cSettingsSource>(std::make_unique<cInfAnalyzer>(path, true));
 }
 
 const cIAItem* cSettingsSource::FindItem(const char* section, const char* key) const

@@ -35,27 +35,48 @@ std::string LowerKey(const CString& name)
     return std::string(lower.GetString(), static_cast<size_t>(lower.GetLength()));
 }
 
-// The tree the file (or, given, the bytes) holds; null when it cannot be
-// read or holds a syntax error: a broken file is simply replaced.
-std::unique_ptr<cInfAnalyzer> ReadTree(const CString& path, const CString* bytes)
+// The tree of the bytes the saver made; null when the reader refuses them,
+// and the file is then written.
+std::unique_ptr<cInfAnalyzer> ReadBytes(const CString& path, const CString& bytes)
 {
     const cInfErrorCatcher errors;
-    std::unique_ptr<cInfAnalyzer> tree;
+    auto tree = std::make_unique<cInfAnalyzer>();
     try
     {
-        if (bytes)
-        {
-            tree = std::make_unique<cInfAnalyzer>();
-            tree->ReadImage(path, *bytes);
-        }
-        else
-            tree = std::make_unique<cInfAnalyzer>(path, true);
+        tree->ReadImage(path, bytes);
     }
     catch (const cException&)
     {
         return nullptr;
     }
     return errors.GetCount() == 0 ? std::move(tree) : nullptr;
+}
+
+// The tree the file holds now. One that has become unreadable since the load
+// (a designer editing it by hand while the editor runs) is told once and
+// listed, so that its writer leaves it alone; null then.
+std::unique_ptr<cInfAnalyzer> ReadFileTree(const CString& path)
+{
+    const cInfErrorCatcher errors;
+    std::unique_ptr<cInfAnalyzer> tree;
+    try
+    {
+        tree = std::make_unique<cInfAnalyzer>(path, true);
+    }
+    catch (const cFileException& error)
+    {
+        cUnreadFiles::PassOn(error, path);
+        return nullptr;
+    }
+    catch (const cException& error)
+    {
+        cUnreadFiles::Raise(cFileException(0, path, error.GetMessage()), path);
+        return nullptr;
+    }
+    if (errors.GetCount() == 0)
+        return tree;
+    cUnreadFiles::Raise(cFileException(0, path, errors.GetFirst()), path);
+    return nullptr;
 }
 // The saved form names a prototype only in its section header («NAME :
 // CLASS»): a prototype read without a Name of its own takes that one, so a
@@ -144,7 +165,8 @@ private:
         if (cUnreadFiles::KeepsUnwritten(path))
             return;
         const CString bytes = m_Binary ? tree.WriteBinary(path) : tree.WriteText();
-        if (HoldsSame(path, bytes))
+        // Compared, the file may prove unreadable now: it is listed then.
+        if (HoldsSame(path, bytes) || cUnreadFiles::KeepsUnwritten(path))
             return;
         cFile file(path, kFileWrite, true);
         file.Write(bytes.GetString(), bytes.GetLength());
@@ -159,8 +181,8 @@ private:
             return true;
         if (!FileExists(path))
             return false;
-        const std::unique_ptr<cInfAnalyzer> oldTree = ReadTree(path, nullptr);
-        const std::unique_ptr<cInfAnalyzer> newTree = ReadTree(path, &bytes);
+        const std::unique_ptr<cInfAnalyzer> oldTree = ReadFileTree(path);
+        const std::unique_ptr<cInfAnalyzer> newTree = ReadBytes(path, bytes);
         return oldTree && newTree && oldTree->GetRoot()->IsEqual(*newTree->GetRoot());
     }
 

@@ -2,6 +2,7 @@
 // temporary data tree.
 #include "Game/App/GameObject/ProgramSettings.h"
 
+#include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfTestSupport.h"
 
@@ -80,23 +81,25 @@ TEST(ProgramSettings, TheBinaryFormReadsTheSame)
     EXPECT_EQ(settings.yResolution, 600);
 }
 
-TEST(ProgramSettings, AMissingOrEmptyFileGivesEveryDefaultWithoutAReport)
+TEST(ProgramSettings, AMissingFileGivesEveryDefaultWithoutAReport)
 {
     cCapturedReports reports;
-    for (const char* content : {static_cast<const char*>(nullptr), ""})
-    {
-        cInfDataTree tree;
-        if (content)
-            tree.Write(kProgramInf, content);
-        const std::shared_ptr<const cSettingsSource> source = cSettingsSource::FromFile(kProgramInf);
-        EXPECT_FALSE(source->GetNumber("Default", "FmvOn").has_value());
-        cProgramSettings settings;
-        settings.file = source;
-        settings.Read(*source);
-        EXPECT_FALSE(settings.editorMode);
-        EXPECT_TRUE(settings.fmvOn);
-        EXPECT_EQ(settings.xResolution, 1024);
-        EXPECT_EQ(settings.GetInt("Default", "DebugTexts", 7), 7);
-    }
+    cInfDataTree tree;
+    const std::shared_ptr<const cSettingsSource> source = cSettingsSource::FromFile(kProgramInf);
+    EXPECT_FALSE(source->GetNumber("Default", "FmvOn").has_value());
+    cProgramSettings settings;
+    settings.file = source;
+    settings.Read(*source);
+    EXPECT_FALSE(settings.editorMode);
+    EXPECT_TRUE(settings.fmvOn);
+    EXPECT_EQ(settings.xResolution, 1024);
+    EXPECT_EQ(settings.GetInt("Default", "DebugTexts", 7), 7);
     EXPECT_TRUE(reports.Reports().empty()) << "a missing inf folder is not an error of the reader";
+}
+
+TEST(ProgramSettings, AnEmptyFileThrowsTheReadersError)
+{
+    cInfDataTree tree;
+    tree.Write(kProgramInf);
+    EXPECT_THROW(cSettingsSource::FromFile(kProgramInf), cFileException);
 }
