@@ -253,6 +253,14 @@ void cESGlobalEvents::LoadEvents(const CString& fileName)
         m_ReadOnly = false;
         return;
     }
+    // What the program writes for a collection with nothing in it: no events,
+    // and the designer may add some.
+    if (GetFileLength(fileName) == 0)
+    {
+        SetSource(fileName, 0);
+        m_ReadOnly = IsWriteProtected(fileName);
+        return;
+    }
     cScriptFileSerializer serializer(fileName);
     try
     {
@@ -262,7 +270,7 @@ void cESGlobalEvents::LoadEvents(const CString& fileName)
     catch (const cException& e)
     {
         serializer.Refuse("the file", e.GetMessage());
-        RaiseUnreadScriptFileUnlessEmpty(fileName, e);
+        RaiseUnreadScriptFile(fileName, e);
     }
     SetSource(fileName, serializer.GetDroppedCount());
     m_ReadOnly = m_ReadOnly || IsWriteProtected(fileName);

@@ -1,11 +1,19 @@
 #include "Common/Script/ScriptFileSerializer.h"
 
 #include "Common/Script/ScriptServices.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Common/System/UnreadFiles.h"
 
-void cScriptFileSerializer::ReportDropped(const CString& text) { Refuse(m_What, text); }
+void cScriptFileSerializer::ReportDropped(const CString& text)
+{
+    // The serializer's box, once per cause in a run: a level's scripts are
+    // read again at every start of play.
+    if (cDataErrors::FirstMeeting(text))
+        cObjectSerializer::ReportDropped(text);
+    Refuse(m_What, text);
+}
 
 void cScriptFileSerializer::Refuse(const CString& what, const CString& reason)
 {
@@ -40,7 +48,7 @@ void cScriptFileSerializer::ReportRefused(const cException& refused) { DropUnrea
 // not read whole.
 void cScriptFileSerializer::DropUnread(const CString& reason)
 {
-    ReportDropped(reason);
+    Refuse(m_What, reason);
     RaiseUnreadScriptFile(m_FileName, cFileException(0, m_FileName, m_What + ": " + reason));
 }
 

@@ -1,9 +1,9 @@
 // cScriptFileSerializer: the object serializer of the script files (.events,
 // the game's event files, .variables). Level scripts are shared between
 // users, so a file may name classes this program does not have or put a
-// node where it does not fit: instead of an error box per dropped node, each
-// becomes a script error naming the file and the object being read, and the
-// reader learns that the file was not read whole.
+// node where it does not fit: each dropped node shows the serializer's box
+// once per cause in a run and becomes a script error naming the file and the
+// object being read, and the reader learns that the file was not read whole.
 #pragma once
 
 #include "Common/Reflection/ObjectSerializer.h"

@@ -83,8 +83,18 @@ TEST_F(EventFiles, TheScenarioReadsWritesAndReadsBackUnchanged)
 
 TEST_F(EventFiles, DroppedNodesAreReportedAndKeepTheFileFromBeingOverwritten)
 {
+    std::vector<std::string> boxes;
+    SetMessageBoxHandler([&](const char* text, const char*, unsigned) -> int {
+        boxes.emplace_back(text);
+        return IDOK;
+    });
     m_Tree.Write("broken.events", kBrokenEvents);
     m_Level.LoadEvents("broken.events");
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "Class cESNoSuchThing Not Found In ClassRegistry! Maybe removed from project!!",
+                         "Class cESFIntConst cannot be stored in property Procedures!",
+                     }))
+        << "the serializer's box for each node of a class it cannot take";
     EXPECT_EQ(TakeErrors(),
               (std::vector<std::string>{
                   "broken.events: event 'A': Class cESNoSuchThing Not Found In ClassRegistry! Maybe removed from project!!",

@@ -220,3 +220,29 @@ TEST(HandEditedFilesGame, AnEmptiedGameEventFileFailsTheStartOrInTheEditorFormIs
     EXPECT_NE(data.boxes[0].find("Unit.Command.Move.inf"), std::string::npos) << data.boxes[0];
     ASSERT_NE(game.GetWorld(), nullptr);
 }
+
+// A class this program lacks in a level's events is the serializer's box,
+// once in a run however often the level loads, and the rest of the events
+// are read; an events file left empty, as the program writes one with no
+// events, is no fault and the designer may add events to it.
+TEST(HandEditedFilesGame, AnUnknownClassInALevelsEventsShowsOneBoxAndAnEmptyEventsFileTakesNewEvents)
+{
+    const std::string unknown = "Class cESNoSuchThing Not Found In ClassRegistry! Maybe removed from project!!";
+    {
+        const cDamagedTree data;
+        data.tree.Write(kHandEditedEvents, data.tree.Read(kHandEditedEvents) + "[Ghost : cESNoSuchThing]\n{\n}\n");
+        cTrace trace;
+        cGame game(RecordingServices(trace));
+        for (int load = 0; load < 2; ++load)
+            game.LoadOrSaveLevel(kHandEditedDemoLevel, cGame::kLoadMode);
+        EXPECT_EQ(data.boxes, std::vector<std::string>{"Error: " + unknown});
+        EXPECT_GT(game.GetWorld()->GetScriptEvents()->GetCount(), 0) << "the other events are read";
+    }
+    const cDamagedTree data;
+    data.tree.Write(kHandEditedEvents, "");
+    cTrace trace;
+    const cGame game(RecordingServices(trace, SettingsFrom(kHandEditedDemoInTheEditor)));
+    ASSERT_NE(game.GetWorld(), nullptr);
+    EXPECT_FALSE(game.GetWorld()->GetScriptEvents()->IsReadOnly()) << "the designer may add events";
+    EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+}
