@@ -202,7 +202,8 @@ int cESGlobalEvents::LoadEventsFromFolder(const CString& folder)
     while (finder.Next(name))
     {
         const CString path = folder + kFolderSeparator + name;
-        cScriptFileSerializer serializer(path);
+        // Its drops are raised below: no box of the serializer before.
+        cScriptFileSerializer serializer(path, false);
         try
         {
             cInfAnalyzer inf(path, true);
@@ -253,14 +254,6 @@ void cESGlobalEvents::LoadEvents(const CString& fileName)
         m_ReadOnly = false;
         return;
     }
-    // What the program writes for a collection with nothing in it: no events,
-    // and the designer may add some.
-    if (GetFileLength(fileName) == 0)
-    {
-        SetSource(fileName, 0);
-        m_ReadOnly = IsWriteProtected(fileName);
-        return;
-    }
     cScriptFileSerializer serializer(fileName);
     try
     {
@@ -270,9 +263,11 @@ void cESGlobalEvents::LoadEvents(const CString& fileName)
     catch (const cException& e)
     {
         serializer.Refuse("the file", e.GetMessage());
-        RaiseUnreadScriptFile(fileName, e);
+        RaiseUnreadScriptFileUnlessEmpty(fileName, e);
     }
-    SetSource(fileName, serializer.GetDroppedCount());
+    // An empty file, reported above, holds nothing a save could lose: the
+    // designer may add events to its level.
+    SetSource(fileName, GetFileLength(fileName) == 0 ? 0 : serializer.GetDroppedCount());
     m_ReadOnly = m_ReadOnly || IsWriteProtected(fileName);
 }
 

@@ -10,7 +10,7 @@ void cScriptFileSerializer::ReportDropped(const CString& text)
 {
     // The serializer's box, once per cause in a run: a level's scripts are
     // read again at every start of play.
-    if (cDataErrors::FirstMeeting(text))
+    if (m_ShowsDrops && cDataErrors::FirstMeeting(text))
         cObjectSerializer::ReportDropped(text);
     Refuse(m_What, text);
 }

@@ -14,7 +14,12 @@ class cIASection;
 class cScriptFileSerializer : public cObjectSerializer
 {
 public:
-    explicit cScriptFileSerializer(const CString& fileName) : m_FileName(fileName) {}
+    // `showsDrops`: whether a dropped node shows the serializer's box, which
+    // a reader that raises its drops leaves out.
+    explicit cScriptFileSerializer(const CString& fileName, bool showsDrops = true)
+        : m_FileName(fileName), m_ShowsDrops(showsDrops)
+    {
+    }
 
     void ReportDropped(const CString& text) override;
 
@@ -39,6 +44,7 @@ private:
     void DropUnread(const CString& reason);
 
     CString m_FileName;
+    bool m_ShowsDrops;
     CString m_What;
     CString m_FirstDrop;
     int m_Dropped = 0;
