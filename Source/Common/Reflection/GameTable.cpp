@@ -76,7 +76,9 @@ bool ReadTableFile(const CString& fileName, bool missingIsError, bool& readOnly,
                 SaturateIntItems(*section, *object);
             if (object && !accept(object))
             {
-                WarningLog.Printf("%s: section %s is not a row of this table and is skipped", fileName.GetString(),
+                // One box for the file, however many of its sections.
+                WarningLog.Printf(cLogCause(fileName + ": sections that are no rows"),
+                                  "%s: section %s is not a row of this table and is skipped", fileName.GetString(),
                                   section->GetName().GetString());
                 delete object;
                 // Written back, the file would lose it.

@@ -116,25 +116,32 @@ void FormatSoundErrorText(char (&text)[kSoundErrorTextSize], const char* format,
     va_end(args);
 }
 
-void SoundError(const cSoundErrorReporter&, const char* format, ...)
+namespace
+{
+// The report of the formatted text; `once`: only the first time the run meets it.
+void ReportSoundError(bool once, const char* format, va_list args)
 {
     char text[kSoundErrorTextSize];
+    VFormatText(text, format, args);
+    if (!once || cDataErrors::FirstMeeting(text))
+        ShowOrDefer(text);
+}
+} // namespace
+
+void SoundError(const cSoundErrorReporter&, const char* format, ...)
+{
     va_list args;
     va_start(args, format);
-    VFormatText(text, format, args);
+    ReportSoundError(false, format, args);
     va_end(args);
-    ShowOrDefer(text);
 }
 
 void SoundErrorOnce(const cSoundErrorReporter&, const char* format, ...)
 {
-    char text[kSoundErrorTextSize];
     va_list args;
     va_start(args, format);
-    VFormatText(text, format, args);
+    ReportSoundError(true, format, args);
     va_end(args);
-    if (cDataErrors::FirstMeeting(text))
-        ShowOrDefer(text);
 }
 
 void MarkSoundStreamingThread(bool streaming)

@@ -50,8 +50,8 @@ bool WriteItem(const CString& file, const char* item, const CString& value)
     if (errors.GetCount() > 0)
     {
         // Its other items could not be read: written, they would be lost.
-        WarningLog.Printf("%s is broken (%s); %s is not stored in it", file.GetString(), errors.GetFirst().GetString(),
-                          item);
+        WarningLog.Printf(cLogCause(file + " is broken"), "%s is broken (%s); %s is not stored in it", file.GetString(),
+                          errors.GetFirst().GetString(), item);
         return false;
     }
     cInfAnalyzer written;

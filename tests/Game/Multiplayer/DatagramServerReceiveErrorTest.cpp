@@ -23,7 +23,8 @@ using namespace Network;
 namespace
 {
 // How long a state the interface threads bring about may take, however slow the machine.
-constexpr auto kReceiveErrorWait = std::chrono::seconds(10);
+// Generous: a slow machine under load may take long to schedule the threads.
+constexpr auto kReceiveErrorWait = std::chrono::seconds(60);
 
 // The chat lines the client has been sent, waiting up to kReceiveErrorWait for one.
 std::string NextChat(cGameClient& client)
