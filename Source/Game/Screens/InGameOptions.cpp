@@ -190,19 +190,22 @@ void cInGameOptions::QuitToMainMenu(int32_t answer)
     if (covers)
         covers->GetLetterbox().SetTarget(0.0f);
     if (covers && !MenuMusicSounds())
-        StopFading();
+        FadeToBlack();
     if (cMouse* mouse = cMouse::Existing())
         mouse->SetCursorSuppressed(true);
     if (auto* inGame = Find<cInGameScreen>())
         inGame->SetLeaving(true);
 }
 
-void cInGameOptions::StopFading()
+void cInGameOptions::FadeToBlack()
 {
     if (auto* covers = Find<cScreenCover>())
     {
-        covers->GetFade().SetFadeSpeed(kQuitFadeSpeed);
-        covers->GetFade().SetMessage("");
+        cFullScreenCover& fade = covers->GetFade();
+        fade.SetFadeSpeed(kQuitFadeSpeed);
+        fade.SetMessage("");
+        // Its target is 1 unless the game holds the veil itself.
+        fade.ShowMessage("");
     }
 }
 
@@ -222,8 +225,9 @@ uint32_t cInGameOptions::WaitForQuit(int)
     }
     if (sounding)
         return 0;
-    if (m_QuitTicks >= kMostQuitTicks && covers && covers->GetFade().GetFadeSpeed() != kQuitFadeSpeed)
-        StopFading();
+    // Music given up on: the veil goes on to black from where it stands.
+    if (m_QuitTicks >= kMostQuitTicks)
+        FadeToBlack();
     if (covers && covers->GetFade().GetFadeState() != covers->GetFade().GetTarget())
         return 0;
     LeaveToMainMenu();

@@ -43,7 +43,8 @@ public:
 
 private:
     void SetNetworkOnlyButtons(bool enabled) const;
-    void StopFading();
+    // The veil rises to black at the quit's speed, with no message.
+    void FadeToBlack();
     void LeaveToMainMenu();
 
     bool m_CursorChanged = false;

@@ -24,6 +24,7 @@
 #include "Game/Entities/Squad.h"
 #include "Game/Screens/InGameMap.h"
 #include "Game/Screens/MainViewport.h"
+#include "Game/Screens/MessagePopups.h"
 #include "Game/Screens/OnScreenMarkers.h"
 #include "Game/Screens/UserInterface.h"
 #include "Game/Terrain/InfoDiscMaterial.h"
@@ -183,6 +184,10 @@ void cInGameScreen::StartLevel(cWorld& world)
     world.GetEventHolder().Purge();
     m_BoundWorld = &world;
     BindMissionEnd(world);
+    // Game time that passed while the screen was away (a cut scene) does
+    // not count against the popup on screen.
+    if (auto* popups = dynamic_cast<cMessagePopups*>(world.GetMessagePopups()))
+        popups->ResetClock();
     UpdateFriendlyIcons();
     UpdateEnemyIcons();
     UpdateIconSlots();

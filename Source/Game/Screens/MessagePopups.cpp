@@ -74,8 +74,10 @@ void cMessagePopups::StartNext()
     m_Queue.RemoveAt(0, true);
     m_Showing = true;
     m_Elapsed = 0;
-    m_LastTime = m_Clock();
+    ResetClock();
 }
+
+void cMessagePopups::ResetClock() { m_LastTime = m_Clock(); }
 
 void cMessagePopups::Step()
 {

@@ -43,9 +43,11 @@ public:
 
     // Drops what is queued; the next step shows this text from its start.
     void Show(const CString& text) override;
-    // Once per frame while the in-game screen is shown; game time that
-    // passed while it was away counts too.
+    // Once per frame while the in-game screen is shown.
     void Step();
+    // The clock counts from game time now: the in-game screen shown again
+    // does not charge a message with the time it was away.
+    void ResetClock();
 
     int32_t GetWaitTime() const { return m_WaitTime; }
     int32_t GetDisplayTime() const { return m_DisplayTime; }

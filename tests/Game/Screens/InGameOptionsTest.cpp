@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace
@@ -48,6 +49,23 @@ protected:
     cInGameOptions& Menu() { return Dialog<cInGameOptions>(); }
     void Press(const char* control) { Control("InGameOptions", control).GetEvents().Fire(kGuiLeftReleased, -1); }
     cFullScreenCover& Veil() { return Dialog<cScreenCover>().GetFade(); }
+    // Once the game view's first frames have lifted the level's veil,
+    // Escape opens the menu, and its quit is confirmed.
+    void QuitThroughTheMenu()
+    {
+        for (int frames = 0; frames < 200 && Veil().GetFadeState() > 0.0f; ++frames)
+        {
+            Frame();
+            Advance(25);
+        }
+        ASSERT_EQ(Veil().GetFadeState(), 0.0f) << "the level's veil lifted";
+        Tap(VK_ESCAPE);
+        ASSERT_TRUE(Active("InGameOptions"));
+        Click("InGameOptions", "QuitToMainMenuButton");
+        ASSERT_TRUE(Active("AreYouSure"));
+        Click("AreYouSure", "Yes");
+        ASSERT_FALSE(Active("AreYouSure"));
+    }
     void SaveState(const std::string& file, const char* name)
     {
         cCampaignState state;
@@ -123,22 +141,28 @@ TEST_F(InGameOptionsTest, NoToQuitOrRestartReturnsToTheMenuUnchanged)
     }
 }
 
-TEST_F(InGameOptionsTest, QuitWithoutMusicFadesTheVeilAndShowsTheMenuOnceItIsDark)
+// The recording music stops at once at the quit's fade-out, as a music
+// server with no current song does.
+TEST_F(InGameOptionsTest, QuitWithNoSongFadesTheVeilToBlackBeforeTheMenuShows)
 {
-    music->musicSet.Empty();
-    Veil().SetFadeState(0.0f);
-    Veil().SetTarget(1.0f);
-    Screen("InGameOptions").Activate();
-    Menu().QuitToMainMenu(cInGameOptions::kYes);
+    ASSERT_NO_FATAL_FAILURE(QuitThroughTheMenu());
+    EXPECT_TRUE(Menu().IsQuitting());
     EXPECT_TRUE(Screen("InGameScreen").IsInputBlocked());
-    EXPECT_FLOAT_EQ(Veil().GetFadeSpeed(), cInGameOptions::kQuitFadeSpeed);
     EXPECT_TRUE(Dialog<cInGameScreen>().IsLeaving());
-    Advance(33);
-    EXPECT_FALSE(Active("MainMenu")) << "the veil is still lifting";
-    for (int i = 0; i < 60 && !Active("MainMenu"); ++i)
-        Advance(33);
+    EXPECT_FLOAT_EQ(Veil().GetFadeSpeed(), cInGameOptions::kQuitFadeSpeed);
+    // The veil's step runs every 25 ms; it takes 34 steps to black.
+    int steps = 0;
+    for (float was = Veil().GetFadeState(); !Active("MainMenu") && steps < 60; was = Veil().GetFadeState())
+    {
+        Advance(25);
+        ++steps;
+        EXPECT_NEAR(Veil().GetFadeState(), std::min(was + cInGameOptions::kQuitFadeSpeed, 1.0f), 1e-5f) << steps;
+        if (Veil().GetFadeState() < 1.0f)
+            EXPECT_FALSE(Active("MainMenu")) << "not yet black at step " << steps;
+    }
     EXPECT_TRUE(Active("MainMenu"));
     EXPECT_EQ(Veil().GetFadeState(), 1.0f);
+    EXPECT_GE(steps, 34);
     EXPECT_EQ(game->GetWorld(), nullptr);
     EXPECT_FALSE(Active("InGameScreen"));
     EXPECT_FALSE(Active("GameViewport"));
@@ -146,18 +170,29 @@ TEST_F(InGameOptionsTest, QuitWithoutMusicFadesTheVeilAndShowsTheMenuOnceItIsDar
     EXPECT_EQ(game->GetState(), 2);
 }
 
-TEST_F(InGameOptionsTest, QuitWhileMusicPlaysDarkensWithItAndGivesUpWaitingAfterFiveSeconds)
+// Music that never ends its fade (held at half its volume) darkens the
+// veil half-way; after 5 s the quit stops waiting for it, and the veil
+// goes on to black before the menu shows.
+TEST_F(InGameOptionsTest, QuitWhileMusicPlaysDarkensWithItAndAfterFiveSecondsGoesOnToBlack)
 {
     music->keepPlaying = true;
-    Veil().SetFadeState(0.0f);
-    Veil().SetTarget(0.0f);
-    Menu().QuitToMainMenu(cInGameOptions::kYes);
+    music->fadeLeft = 0.5f;
+    ASSERT_NO_FATAL_FAILURE(QuitThroughTheMenu());
     Advance(33);
+    EXPECT_FLOAT_EQ(Veil().GetFadeState(), 0.5f) << "as dark as the music has faded";
     EXPECT_EQ(Veil().GetFadeState(), Veil().GetTarget());
-    EXPECT_FALSE(Active("MainMenu"));
-    for (int i = 0; i < 200 && !Active("MainMenu"); ++i)
-        Advance(33);
+    int waited = 33;
+    int blackAt = -1;
+    for (; waited < 10000 && !Active("MainMenu"); waited += 25)
+    {
+        Advance(25);
+        if (blackAt < 0 && Veil().GetFadeState() == 1.0f)
+            blackAt = waited;
+    }
     EXPECT_TRUE(Active("MainMenu")) << "music that never stops holds the quit for 5 s at most";
+    EXPECT_EQ(Veil().GetFadeState(), 1.0f) << "black when the menu shows";
+    EXPECT_GE(blackAt, 5000) << "the veil follows the music for 5 s, then goes on to black";
+    EXPECT_LT(waited, 6000);
     music->keepPlaying = false;
 }
 

@@ -114,14 +114,14 @@ TEST_F(InGameScreenTest, EachButtonKeepsOneBindingAKeyAndActivationsDoNotPileUp)
 }
 
 // A cut scene takes the interface away and gives it back by the scripts'
-// calls. A popup shown before it whose wait, display and fade ran out in
-// game time while the interface was away is gone on the first frame back:
-// its clock is the world's, which went on.
-TEST_F(InGameScreenTest, APopUpWhoseTimeRanOutInACutSceneIsGoneOnTheFirstFrameBack)
+// calls. A popup shown before it outlasts the cut scene, however long: back,
+// it shows for the rest of its time, counted in the game time the interface
+// was shown.
+TEST_F(InGameScreenTest, APopUpShownBeforeACutSceneShowsTheRestOfItsTimeAfterIt)
 {
     const auto* popups = dynamic_cast<const cMessagePopups*>(World().GetMessagePopups());
     ASSERT_NE(popups, nullptr);
-    cPrismControl& text = Panel("MessagePopupText");
+    auto& text = dynamic_cast<cPrismText&>(Panel("MessagePopupText"));
     const auto play = [&](const std::function<bool()>& until) {
         for (int frames = 0; frames < 400 && !until(); ++frames)
         {
@@ -129,8 +129,12 @@ TEST_F(InGameScreenTest, APopUpWhoseTimeRanOutInACutSceneIsGoneOnTheFirstFrameBa
             Frame();
         }
     };
+    // The world's game time counts ticks of 10 ms.
+    const auto gameMs = [&] { return World().GetGameTime() * 10; };
+    const int ran = popups->GetWaitTime() + popups->GetDisplayTime() + popups->GetFadeTime();
     World().ShowPopupText("Hold the bridge");
     Frame();
+    const int shownAt = gameMs();
     ASSERT_TRUE(popups->IsShowing());
     ASSERT_TRUE(text.IsVisible());
 
@@ -140,19 +144,26 @@ TEST_F(InGameScreenTest, APopUpWhoseTimeRanOutInACutSceneIsGoneOnTheFirstFrameBa
     off.Execute(&context);
     play([] { return !Active("InGameScreen"); });
     ASSERT_FALSE(Active("InGameScreen")) << "the interface went";
-    // The world's game time counts ticks of 10 ms.
-    const int ran = popups->GetWaitTime() + popups->GetDisplayTime() + popups->GetFadeTime();
-    const int since = World().GetGameTime();
-    play([&] { return (World().GetGameTime() - since) * 10 > ran; });
-    ASSERT_TRUE(popups->IsShowing()) << "not stepped while the interface is away";
+    const int shownBefore = gameMs() - shownAt;
+    ASSERT_LT(shownBefore, ran);
+    const int awayAt = gameMs();
+    play([&] { return gameMs() - awayAt > ran; });
+    ASSERT_GT(gameMs() - awayAt, ran) << "the cut scene outlasts the popup's whole time";
 
     cSUserInterfaceSwitchOn on;
     on.Execute(&context);
     for (int ticks = 0; ticks < 100 && !Active("InGameScreen"); ++ticks)
         Wait(25);
     ASSERT_TRUE(Active("InGameScreen")) << "the interface came back";
+    const int backAt = gameMs();
     Frame();
-    EXPECT_FALSE(popups->IsShowing());
+    EXPECT_TRUE(popups->IsShowing()) << "the time away did not count";
+    EXPECT_TRUE(text.IsVisible());
+    EXPECT_EQ(Str(text.GetText()), "Hold the bridge");
+    play([&] { return !popups->IsShowing(); });
+    const int shownAfter = gameMs() - backAt;
+    EXPECT_GE(shownAfter, ran - shownBefore) << "the rest of its time";
+    EXPECT_LT(shownAfter, ran) << "the time shown before the cut scene counted";
     EXPECT_FALSE(text.IsVisible());
 }
 

@@ -42,7 +42,7 @@
 
 
 // The recording subsystems, with music that a test can keep playing
-// through a fade-out; music calls are noted too.
+// through a fade-out, held at a part of its fade; music calls are noted too.
 class cScreensSubsystems : public cRecordingSubsystems
 {
 public:
@@ -58,8 +58,14 @@ public:
             cRecordingSubsystems::FadeOutMusic(style, steps);
     }
     int GetMusicState() const override { return keepPlaying ? eMusicChanging : cRecordingSubsystems::GetMusicState(); }
+    float GetMusicFadeLeft() const override
+    {
+        return keepPlaying ? fadeLeft : cRecordingSubsystems::GetMusicFadeLeft();
+    }
 
     bool keepPlaying = false;
+    // The part of the kept music's fade still to go.
+    float fadeLeft = 0.0f;
 };
 
 // Stand-in world parts with the game's entity kinds (squads, units), which
