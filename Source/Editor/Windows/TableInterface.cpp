@@ -6,14 +6,19 @@
 #include "Common/Reflection/EnumAttribute.h"
 #include "Common/Reflection/GameTable.h"
 #include "Common/Reflection/NamedObject.h"
+#include "Common/Reflection/ObjectSerializer.h"
 #include "Common/Reflection/Property.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Editor/Windows/CellText.h"
 #include "Editor/Windows/ObjectKeyframer.h"
+#include "Platform/Framework/MessageBox.h"
 
 #include <cmath>
 
 namespace
 {
+const char* const kErrorCaption = "Error";
+
 bool IsTableColumnType(int type)
 {
     return (type >= ePropertyString && type <= ePropertyFloat) || (type >= ePropertyKeyedArgb && type <= ePropertyKeyedInt) ||
@@ -21,6 +26,19 @@ bool IsTableColumnType(int type)
 }
 
 bool HasKeyframes(int type) { return type >= ePropertyKeyedArgb && type <= ePropertyKeyedVec3 && type != ePropertyKeyedVec2; }
+
+// Sets a typed text unless the table's file could not hold it; then a box
+// says why and the cell keeps its value. Rows are written back by
+// WriteTableFile, whose "Name" item gives a row's name back whatever its
+// section label makes of it, so the text form's own rule holds for every
+// text cell, the name's too.
+void SetCellText(const cProperty* property, cObject* object, const CString& text)
+{
+    if (const char* refusal = cInfAnalyzer::GetTextRefusal(text))
+        MessageBox(kStoredStringRefused + CString(refusal), kErrorCaption, MB_OK | MB_ICONERROR);
+    else
+        property->SetString(object, text);
+}
 } // namespace
 
 cObjectTableInterface::cObjectTableInterface() = default;
@@ -87,7 +105,7 @@ void cObjectTableInterface::SetCellValue(int column, int row, const CString& val
     const bool isNumber = ReadNumber(value, number);
     switch (property->GetType())
     {
-    case ePropertyString: property->SetString(object, value); break;
+    case ePropertyString: SetCellText(property, object, value); break;
     case ePropertyBool:
         if (isNumber)
             property->SetBool(object, SaturatedInt(number) != 0);

@@ -3,7 +3,8 @@
 // them for a game-logic table of reflected rows: one column per text,
 // Boolean, integer, float or keyframed property of the row class (base
 // classes first), one row per table row. Edited text that does not convert
-// to the property's type leaves the value as it was.
+// to the property's type leaves the value as it was; a text the table's
+// file could not hold is refused in a box and leaves it too.
 #pragma once
 
 #include "Platform/Framework/String.h"

@@ -2,29 +2,12 @@
 
 #include "Common/System/Exception.h"
 #include "Common/System/LogChannel.h"
-#include "Common/System/UnreadFiles.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/WeaponType.h"
-
-#include <cstring>
 
 namespace
 {
 uint32_t g_NextWeaponTableGeneration = 1;
-// Characters a row name cannot carry as the header of its section in the
-// saved table: the header's own syntax and the serializer's key characters.
-constexpr const char* kWeaponTypeNameBreakers = "[]{}\":*/";
-
-// A name the table can write back and read again as the same row.
-bool IsWritableWeaponTypeName(const CString& name)
-{
-    if (name.IsEmpty() || name[0] == ' ' || name[name.GetLength() - 1] == ' ')
-        return false;
-    for (int i = 0; i < name.GetLength(); ++i)
-        if (static_cast<unsigned char>(name[i]) < ' ' || std::strchr(kWeaponTypeNameBreakers, name[i]))
-            return false;
-    return true;
-}
 } // namespace
 
 cWeaponTypeCollection::cWeaponTypeCollection()
@@ -53,15 +36,6 @@ bool cWeaponTypeCollection::AcceptRow(cObject* object, const CString& fileName)
     if (!row)
         return false;
     const CString name = row->GetName();
-    if (!IsWritableWeaponTypeName(name))
-    {
-        WarningLog.Printf("%s: a weapon type named \"%s\" cannot be saved under its name and is skipped",
-                          fileName.GetString(), name.GetString());
-        delete row;
-        // Written back, the file would lose the row.
-        cUnreadFiles::Add(fileName);
-        return true;
-    }
     if (row->GetEffectInstances() > cWeaponType::kMaxEffectInstances)
     {
         WarningLog.Printf("%s: the weapon type %s starts %d projectiles a shot; %d are taken", fileName.GetString(),

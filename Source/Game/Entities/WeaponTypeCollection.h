@@ -31,9 +31,10 @@ public:
     // Replaces the rows with those of the file; the read-only flag follows
     // whether the file may be written. A missing file throws
     // cFileNotFoundException naming it. A row name given twice gives two
-    // rows, of which Find answers the first. A row whose name cannot be
-    // written back is skipped, and more projectiles per shot than
-    // kMaxEffectInstances are cut, each with a WarningLog line.
+    // rows, of which Find answers the first. Every row is kept, whatever its
+    // name: the section label is only a label, the row's "Name" item gives
+    // the name back. More projectiles per shot than kMaxEffectInstances are
+    // cut, with a WarningLog line.
     void Load(const CString& fileName);
     // Writes every row in order; a file that already holds those bytes is
     // left untouched.
@@ -54,8 +55,8 @@ public:
 
 private:
     void DeleteRows();
-    // Takes a row read from `fileName` (deleting one whose name cannot be
-    // written back); false refuses an object that is no weapon type.
+    // Takes a row read from `fileName`; false refuses an object that is no
+    // weapon type.
     bool AcceptRow(cObject* object, const CString& fileName);
 
     std::unique_ptr<tArrayMap<cWeaponType*, CString>> m_Rows; // owned rows

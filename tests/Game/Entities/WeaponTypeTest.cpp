@@ -16,8 +16,10 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
+#include <string>
 
 namespace
 {
@@ -32,16 +34,6 @@ std::string ReadBytes(const std::filesystem::path& path)
 class WeaponTable : public testing::Test
 {
 protected:
-    // A table that skipped rows of its file is not written back over it:
-    // the rows would be lost.
-    void ExpectSavedOverNothing()
-    {
-        const std::string before = ReadBytes(host.GetTree().Root() / "Inf/Gamelogic/WeaponTypes.inf");
-        host.weaponTypes->SetReadOnly(false);
-        host.weaponTypes->Save(cWeaponTypeCollection::kFileName);
-        EXPECT_EQ(ReadBytes(host.GetTree().Root() / "Inf/Gamelogic/WeaponTypes.inf"), before);
-    }
-
     cEntityTestHost host;
 };
 } // namespace
@@ -79,18 +71,48 @@ TEST_F(WeaponTable, TwoRowsOfOneNameAreKeptAndFarValuesAndTooManyProjectilesAreM
     EXPECT_EQ(host.weaponTypes->Find("Far")->GetAmmo(), INT_MIN);
 }
 
-TEST_F(WeaponTable, RowsWhoseNamesCannotBeSavedAreSkipped)
+// The section label is only a label: the row's "Name" item gives the name
+// back, so a row keeps any name its file can give, and the table saved with
+// an edit gives the same rows again.
+TEST_F(WeaponTable, EveryRowIsKeptAndSavedBackUnderItsName)
 {
-    const std::string oneLine = "\"Gun\rXP = 5\r[Weapons *]\"";
-    host.LoadWeaponTypes(TableRow("Rifle", "cWeaponType", "Level = 1\r\n") +
-                         "[Gun : cWeaponType]\r\n{\r\nName = " + oneLine + "\r\n}\r\n" +
-                         "[Colon : cWeaponType]\r\n{\r\nName = \"A:B\"\r\n}\r\n" +
-                         "[Blank : cWeaponType]\r\n{\r\nName = \"\"\r\n}\r\n" +
-                         TableRow("Sniper rifle", "cWeaponType", ""));
-    ASSERT_EQ(host.weaponTypes->GetRowCount(), 2);
-    EXPECT_NE(host.weaponTypes->Lookup("Rifle"), nullptr);
-    EXPECT_NE(host.weaponTypes->Lookup("Sniper rifle"), nullptr) << "inner spaces are kept";
-    ExpectSavedOverNothing();
+    struct cCase
+    {
+        std::string item; // as the file gives it
+        std::string name;
+    };
+    const cCase cases[] = {
+        {"\"M16/M203\"", "M16/M203"},
+        {"\"A:B *x +y\"", "A:B *x +y"},
+        {"\"[Scoped] {rifle}\"", "[Scoped] {rifle}"},
+        {"Grease \"M3\"", "Grease \"M3\""},
+        {"\" Sniper rifle \"", " Sniper rifle "},
+        {"\"\"", ""},
+        {"\"Tab\there\"", "Tab\there"},
+        // A line break inside the quotes is read as a CR.
+        {"\"Gun\r\nXP = 5\r\n[Weapons *]\"", "Gun\rXP = 5\r[Weapons *]"},
+    };
+    std::string rows;
+    for (const cCase& c : cases)
+        rows += "[Row : cWeaponType]\r\n{\r\nName = " + c.item + "\r\nLevel = 1\r\n}\r\n";
+    host.LoadWeaponTypes(rows);
+    const auto expectRows = [&](int level) {
+        ASSERT_EQ(host.weaponTypes->GetRowCount(), int(std::size(cases)));
+        for (int i = 0; i < host.weaponTypes->GetRowCount(); ++i)
+        {
+            const auto* row = static_cast<const cWeaponType*>(host.weaponTypes->GetRow(i));
+            EXPECT_EQ(Str(row->GetName()), cases[i].name);
+            EXPECT_EQ(host.weaponTypes->Lookup(cases[i].name.c_str()), row) << cases[i].name;
+            EXPECT_EQ(row->GetLevel(), i == 0 ? level : 1) << cases[i].name;
+        }
+    };
+    expectRows(1);
+
+    host.weaponTypes->Find("M16/M203")->SetLevel(2);
+    host.weaponTypes->Save(cWeaponTypeCollection::kFileName);
+    EXPECT_NE(ReadBytes(host.GetTree().Root() / "Inf/Gamelogic/WeaponTypes.inf"), rows) << "written";
+    host.weaponTypes->Load(cWeaponTypeCollection::kFileName);
+    expectRows(2);
 }
 
 TEST_F(WeaponTable, LookupsByName)

@@ -22,6 +22,9 @@
 #include <string>
 #include <vector>
 
+// The Tables menu's "Weapon types" command.
+inline constexpr UINT kWeaponTypesCommand = 32827;
+
 inline wxWindow* NativeOf(const CWnd* window)
 {
     return window && window->GetSafeHwnd() ? window->GetSafeHwnd()->Window() : nullptr;

@@ -43,8 +43,6 @@ namespace
 // A squad prototype of the bundled tree with two members.
 constexpr const char* kTwoMemberSquad = "AlliedSnipers";
 constexpr const char* kPole = "Pole";
-// The Tables menu's "Weapon types" command.
-constexpr UINT kWeaponTypesCommand = 32827;
 
 class EntityEditingAppTest : public EditorAppTest
 {

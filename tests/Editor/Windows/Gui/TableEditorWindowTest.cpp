@@ -2,7 +2,8 @@
 // a game-logic table with its first column fixed at the left, drawn like
 // the header and never edited, while the other cells of the current row can
 // be edited; the editor refuses an edit of a global parameter's name and
-// takes one of its value; Enter in the grid adds no row, the context menu's
+// takes one of its value, and refuses in a box a weapon type's text that its
+// file could not hold; Enter in the grid adds no row, the context menu's
 // item does; a keyframed cell's button brings the keyframe window it opens
 // above the frame.
 #include "Common/Reflection/GlobalParameters.h"
@@ -13,8 +14,11 @@
 
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/Shell/MainFrame.h"
+#include "Game/Entities/WeaponType.h"
+#include "Game/Entities/WeaponTypeCollection.h"
 #include "Platform/Framework/GridCtrl.h"
 #include "Platform/Framework/Menu.h"
+#include "Platform/Framework/MessageBox.h"
 #include "Platform/Framework/WindowMessages.h"
 
 #include "Editor/Windows/Gui/EditorFormFixture.h"
@@ -23,6 +27,9 @@
 #include <gtest/gtest.h>
 #include <wx/grid.h>
 #include <wx/textctrl.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -46,6 +53,23 @@ int Column(CGridCtrl& grid, const char* name)
     while (col < grid.GetCols() && grid.GetCellText(0, col) != name)
         ++col;
     return col;
+}
+
+// Types the text into the cell of that table row (the first row below the
+// header is 1) as the user does: the cell made current, its editor opened,
+// the text put in and the editor closed.
+void TypeIntoCell(wxGrid& view, int row, int col, const char* text)
+{
+    view.SetGridCursor(row - 1, col);
+    PumpFor(5);
+    ASSERT_TRUE(view.CanEnableCellControl());
+    view.EnableCellEditControl();
+    ASSERT_TRUE(view.IsCellEditControlShown());
+    wxGridCellEditor* cell = view.GetCellEditor(row - 1, col);
+    static_cast<wxTextCtrl*>(cell->GetControl())->SetValue(text);
+    cell->DecRef();
+    view.DisableCellEditControl();
+    PumpFor(2);
 }
 
 // The colour the screen shows at a point of the cell, in the grid's own coordinates.
@@ -100,7 +124,10 @@ TEST_F(TableEditorWindowTest, TheFirstColumnIsFixedLikeTheHeaderAndNeverEdited)
 
 // A global parameter's name is the key the game finds it by: the editor
 // refuses to start an edit of it, while the row's value is typed in as usual.
-TEST_F(TableEditorWindowTest, AGlobalParametersNameIsNeverEditedItsValueIs)
+// A weapon type's text that its file could not hold and give back is
+// refused in a box, and the cell keeps its value; one it can hold is
+// stored and written back when the editor closes.
+TEST_F(TableEditorWindowTest, ANamesCellIsNeverEditedItsValuesAreUnlessTheFileCannotHoldThem)
 {
     ASSERT_TRUE(app->InitInstance());
     ASSERT_TRUE(PumpUntil([] { return cGame::Existing() != nullptr; }));
@@ -127,20 +154,40 @@ TEST_F(TableEditorWindowTest, AGlobalParametersNameIsNeverEditedItsValueIs)
     grid->GetEvents()->OnBeforeEdit(row, value, cancel);
     EXPECT_FALSE(cancel);
 
-    view->SetGridCursor(row - 1, value);
-    PumpFor(5);
-    ASSERT_TRUE(view->CanEnableCellControl());
-    view->EnableCellEditControl();
-    ASSERT_TRUE(view->IsCellEditControlShown());
-    wxGridCellEditor* cell = view->GetCellEditor(row - 1, value);
-    static_cast<wxTextCtrl*>(cell->GetControl())->SetValue("7");
-    cell->DecRef();
-    view->DisableCellEditControl();
-    PumpFor(2);
+    ASSERT_NO_FATAL_FAILURE(TypeIntoCell(*view, row, value, "7"));
     EXPECT_EQ(grid->GetCellText(row, name), parameter);
     EXPECT_EQ(cGlobalParameters::GetValue(cGame::Existing()->GetGlobalParameters(), parameter), 7.0f)
         << "found by its name with the value typed";
-    Frame()->DestroyWindow();
+
+    ASSERT_TRUE(Frame()->RunCommand(kWeaponTypesCommand));
+    ASSERT_TRUE(PumpUntil([&] { return view->IsShownOnScreen() && editor.IsFilled(); }));
+    ASSERT_EQ(grid->GetCellText(row, Column(*grid, "Name")), "Rifle");
+    cancel = false;
+    grid->GetEvents()->OnBeforeEdit(row, Column(*grid, "Name"), cancel);
+    EXPECT_TRUE(cancel) << "a weapon type's name is never edited either";
+    const int description = Column(*grid, "Description");
+    ASSERT_LT(description, grid->GetCols());
+    std::vector<std::string> boxes;
+    const tMessageBoxHandler previous = SetMessageBoxHandler([&](const char* text, const char* caption, unsigned) {
+        boxes.push_back(std::string(caption) + ": " + text);
+        return IDYES;
+    });
+    // Quoted for its digit and blank, the text could not hold the quote.
+    ASSERT_NO_FATAL_FAILURE(TypeIntoCell(*view, row, description, "12\" gun"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Error: The text cannot be saved: it holds a double quote, which the text form holds only in a "
+                        "word that reads back without quotes");
+    EXPECT_EQ(grid->GetCellText(row, description), "") << "the cell keeps its value";
+    const char* const carbine = "Carbine \"M1\"";
+    ASSERT_NO_FATAL_FAILURE(TypeIntoCell(*view, row, description, carbine));
+    EXPECT_EQ(grid->GetCellText(row, description), carbine) << "a quote the file can hold";
+    EXPECT_EQ(cGame::Existing()->GetWeaponTypes()->Find("Rifle")->GetDescription(), carbine);
+
+    Frame()->SendMessage(WM_CLOSE);
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(boxes.size(), 2u) << "only the question to quit: " << testing::PrintToString(boxes);
+    EXPECT_NE(tree.Read("inf/Gamelogic/WeaponTypes.inf").find("Description = Carbine \"M1\"\r\n"), std::string::npos)
+        << tree.Read("inf/Gamelogic/WeaponTypes.inf");
 }
 
 TEST_F(TableEditorWindowTest, EnterInTheGridAddsNoRowTheContextMenusItemDoes)

@@ -1,9 +1,15 @@
-// The weapon table as the editor keeps it, on a copy of the bundled tree
-// whose WeaponTypes.inf gives one name to two rows, as a designer's copied
-// section does: both rows are listed, the weapons find the first, and an
-// edit saved with the game data writes both back with it.
+// The weapon table as the editor keeps it, on a copy of the bundled tree:
+// where WeaponTypes.inf gives one name to two rows, as a designer's copied
+// section does, both rows are listed, the weapons find the first, and an
+// edit saved with the game data writes both back with it; a row the
+// designer renamed by hand to a name its section label cannot carry is kept
+// under that name, the weapons that name it find it, and the table is
+// written back with every later edit.
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/Recorder.h"
+#include "Game/App/World/PrototypeCollection.h"
+#include "Game/Entities/Unit.h"
+#include "Game/Entities/Weapon.h"
 #include "Game/Entities/WeaponType.h"
 #include "Game/Entities/WeaponTypeCollection.h"
 #include "TestSupport/DamagedTree.h"
@@ -17,6 +23,7 @@ namespace
 constexpr const char* kWeaponTableEditorForm = "[Default]\n{\nEditorMode = 1\n}\n";
 constexpr const char* kWeaponFile = "inf/Gamelogic/WeaponTypes.inf";
 constexpr const char* kSecondRifle = "\n[Rifle : cWeaponType]\n{\nName = Rifle\nLevel = 7\n}\n";
+constexpr const char* kRiflemanFile = "inf/Prototypes/Rifleman.inf";
 
 int Occurrences(const std::string& text, const std::string& words)
 {
@@ -49,5 +56,36 @@ TEST(WeaponTableGame, TwoRowsOfOneNameAreKeptAndWrittenBackWithAnEdit)
     EXPECT_EQ(Occurrences(saved, "cWeaponType]"), bundledRows + 1);
     EXPECT_NE(saved.find("Level = 7"), std::string::npos) << "the second row as it was";
     EXPECT_NE(saved, bundled + kSecondRifle) << "the edit is written";
+    EXPECT_TRUE(data.boxes.empty()) << testing::PrintToString(data.boxes);
+}
+
+TEST(WeaponTableGame, ARowRenamedToANameItsLabelCannotCarryIsKeptFoundAndWrittenBack)
+{
+    const cDamagedTree data;
+    // The designer's rename, in the table and in the prototype whose weapon uses the row.
+    const char* const renamed = "M16/M203";
+    ASSERT_TRUE(data.Replace(kWeaponFile, "\tName = Rifle\r\n", "\tName = \"M16/M203\"\r\n"));
+    ASSERT_TRUE(data.Replace(kRiflemanFile, "WeaponType = Rifle\r\n", "WeaponType = \"M16/M203\"\r\n"));
+    // Starts the game, checks the row and the rifleman's weapon, raises the
+    // row's level by one and saves the game data, which must write the table.
+    const auto run = [&](int level) {
+        cTrace trace;
+        cGame game(RecordingServices(trace, SettingsFrom(kWeaponTableEditorForm)));
+        cWeaponType* row = game.GetWeaponTypes()->Lookup(renamed);
+        ASSERT_NE(row, nullptr) << "the row is kept";
+        EXPECT_EQ(row->GetLevel(), level);
+        auto* rifleman = dynamic_cast<cUnit*>(game.GetPrototypes()->GetPrototype("Rifleman"));
+        ASSERT_NE(rifleman, nullptr);
+        ASSERT_GT(rifleman->GetWeaponCount(), 0);
+        EXPECT_EQ(rifleman->GetWeapon(0)->GetWeaponType(), row) << "the weapon naming it finds it";
+        const std::string before = data.tree.Read(kWeaponFile);
+        row->SetLevel(level + 1);
+        game.SaveGameData();
+        const std::string saved = data.tree.Read(kWeaponFile);
+        EXPECT_NE(saved, before) << "the edit is written";
+        EXPECT_NE(saved.find("Name = \"M16/M203\""), std::string::npos) << saved;
+    };
+    run(0);
+    run(1);
     EXPECT_TRUE(data.boxes.empty()) << testing::PrintToString(data.boxes);
 }
