@@ -180,16 +180,6 @@ void cClass::SetAttribute(int id, cAttribute* attribute)
     attribute->AddRef();
 }
 
-void cClass::RemoveAttribute(int id)
-{
-    cAttribute* old = nullptr;
-    if (!m_Attributes.Lookup(id, old))
-        return;
-    m_Attributes.Remove(id);
-    if (old)
-        old->ReleaseRef();
-}
-
 cAttribute* cClass::GetAttribute(int id) const
 {
     cAttribute* attribute = nullptr;

@@ -70,9 +70,6 @@ public:
     void SetAttribute(int id, cAttribute* attribute);
     // The class attribute of that id, inherited ones included; null if none.
     cAttribute* GetAttribute(int id) const;
-    // Drops the class attribute of that id (an inherited one included) for
-    // this class and the classes declared from it afterwards.
-    void RemoveAttribute(int id);
     // Adds the base's class attributes, one reference each.
     void InheritAttributes(const tHashMap<cAttribute*, int>& attributes);
 

@@ -39,9 +39,9 @@ const char* TypeWord(int type)
 CString EntityEventList(const cNamedObject* entity)
 {
     if (const auto* unit = dynamic_cast<const cUnit*>(entity))
-        return GetEntityEventNames(unit->GetEventNames());
+        return GetEntityEventNames(unit->GetEntityEventSetName());
     if (const auto* squad = dynamic_cast<const cSquad*>(entity))
-        return GetEntityEventNames(squad->GetEventNames());
+        return GetEntityEventNames(squad->GetEntityEventSetName());
     return CString();
 }
 

@@ -1,6 +1,5 @@
 #include "Game/Entities/Cannon.h"
 
-#include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Game/AI/AICommand.h"
 #include "Game/Entities/EntityController.h"
@@ -11,12 +10,6 @@
 #include <numbers>
 
 IMPLEMENT_CLASS(cCannon);
-
-void cCannon::DeclareClass(cClass1& c)
-{
-    // Unlike the abstract unit, every kind is placed in levels.
-    c.RemoveAttribute(kAttrNotPlaceable);
-}
 
 void cCannon::CreateMover() { CreateKindMover(); }
 

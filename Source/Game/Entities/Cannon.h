@@ -29,8 +29,6 @@ public:
 
     iCannonMover* GetCannonMover() const;
 
-    static void DeclareClass(cClass1& c);
-
 private:
     float m_AimDirection = 0.0f;
 };

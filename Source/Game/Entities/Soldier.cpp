@@ -59,8 +59,6 @@ constexpr float kPickScale = 1.5f;
 
 void cSoldier::DeclareClass(cClass1& c)
 {
-    // Unlike the abstract unit, every kind is placed in levels.
-    c.RemoveAttribute(kAttrNotPlaceable);
     SetTypeBits(c.AddProperty("Healings", &cSoldier::GetHealings, &cSoldier::SetHealings),
                 kEditEntityWindow | kEditPrototypeWindow, kStoreLevel | kStorePrototype | kStoreSaveGame);
 }

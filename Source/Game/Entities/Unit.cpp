@@ -532,6 +532,8 @@ const cUnitProps& cUnit::GetUnitProps() const
     return props ? *props : defaults;
 }
 
+CString cUnit::GetEntityEventSetName() const { return GetUnitProps().GetEntityEventName(); }
+
 const cUnitStats* cUnit::GetUnitStats() const { return ObjectCast<cUnitStats>(GetStats()); }
 
 const cUnitXP& cUnit::GetXPRow() const

@@ -134,6 +134,9 @@ public:
     virtual void SetSquad(iSquad* squad) { m_Squad = squad; }
     virtual CString GetEventNames() const { return m_EventNames; }
     virtual void SetEventNames(const CString& names) { m_EventNames = names; }
+    // The name of the entity event set of the unit's props, whose events
+    // the unit attaches before its own "EventNames".
+    CString GetEntityEventSetName() const;
     virtual bool GetVisibleInMapFOW() const { return m_VisibleInMapFOW; }
     virtual void SetVisibleInMapFOW(bool value) { m_VisibleInMapFOW = value; }
     int GetActivity() const override { return m_Activity; }

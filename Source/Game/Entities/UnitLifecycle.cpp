@@ -73,7 +73,7 @@ void cUnit::Activate()
     // reads the activity the unit had before it refreshes it.
     StartTrapDetector();
     if (m_Machine)
-        m_Machine->AttachEvents(GetEntityEventNames(GetUnitProps().GetEntityEventName()) + "|" + m_EventNames);
+        m_Machine->AttachEvents(GetEntityEventNames(GetEntityEventSetName()) + "|" + m_EventNames);
     cDamagerEntity::Activate();
     GameLogicTimerServer.AddTimer(kTenthSlot, this, &cUnit::ActivityRefresh);
     GameLogicTimerServer.AddTimer(kTenthSlot, this, &cUnit::WeaponCountdown);

@@ -128,8 +128,6 @@ void cPassengersDesc::Refresh(const cObject*)
 
 void cVehicle::DeclareClass(cClass1& c)
 {
-    // Unlike the abstract unit, every kind is placed in levels.
-    c.RemoveAttribute(kAttrNotPlaceable);
     SetTypeBits(c.AddProperty("Passengers", &cVehicle::GetPassengers, &cVehicle::SetPassengers), kEditEntityWindow,
                 kStoreLevel | kStoreSaveGame)
         .SetAttribute(kAttrEditor, new cMultiStringAttribute(&g_PassengersDesc, true));

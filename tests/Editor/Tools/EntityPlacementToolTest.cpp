@@ -1,7 +1,8 @@
 // The placement tool over a host double: a click places a copy of the
 // current prototype at the picked ground point (snapped to the cell's
-// middle), refuses classes that are not placeable, and places nothing
-// while the right button is down, off the ground or without a prototype.
+// middle), refuses classes that are not placeable (every unit kind), and
+// places nothing while the right button is down, off the ground or without
+// a prototype.
 #include "Editor/Tools/EntityPlacementTool.h"
 
 #include "Common/Reflection/Class.h"
@@ -87,7 +88,7 @@ TEST_F(EntityPlacementToolTest, AClickPlacesACopyAtThePickedPointSnappedOnTheGro
     EXPECT_FALSE(barsShown);
 }
 
-TEST_F(EntityPlacementToolTest, NothingIsPlacedWithoutPrototypeGroundOrWithTheRightButtonOrForAUnitClass)
+TEST_F(EntityPlacementToolTest, NothingIsPlacedWithoutPrototypeGroundOrWithTheRightButtonOrForAnyUnitKind)
 {
     EXPECT_THROW(tool.OnLButtonDown(0, 1, 1), cUserError) << "no current prototype";
     current = prototype;
@@ -98,11 +99,17 @@ TEST_F(EntityPlacementToolTest, NothingIsPlacedWithoutPrototypeGroundOrWithTheRi
     EXPECT_TRUE(placed.empty());
 
     pick.onGround = true;
-    auto* unit = static_cast<cEntity*>(cClass::FindClass("cUnit")->CreateObject());
-    unit->SetName("Soldier");
-    current = unit;
-    tool.OnLButtonDown(0, 1, 1);
-    EXPECT_TRUE(placed.empty());
-    EXPECT_EQ(messages, (std::vector<std::string>{"Cannot place this type of entity."}));
-    unit->Destruct();
+    // A unit of any kind comes only with its squad.
+    for (const char* kind : {"cUnit", "cSoldier", "cHeavySoldier", "cTank", "cHelicopter", "cCannon"})
+    {
+        SCOPED_TRACE(kind);
+        messages.clear();
+        auto* unit = static_cast<cEntity*>(cClass::FindClass(kind)->CreateObject());
+        unit->SetName("Lone");
+        current = unit;
+        tool.OnLButtonDown(0, 1, 1);
+        EXPECT_TRUE(placed.empty());
+        EXPECT_EQ(messages, (std::vector<std::string>{"Cannot place this type of entity."}));
+        unit->Destruct();
+    }
 }

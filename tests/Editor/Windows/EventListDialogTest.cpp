@@ -18,7 +18,9 @@
 #include "Game/App/WorldTestSupport.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Squad.h"
+#include "Game/Entities/SquadProps.h"
 #include "Game/Entities/Unit.h"
+#include "Game/Entities/UnitCompanions.h"
 #include "Platform/Framework/CommonDialogs.h"
 #include "Platform/Framework/GridCtrl.h"
 #include "Platform/Framework/GridModel.h"
@@ -157,20 +159,23 @@ protected:
         game.AddObject(event);
         return event;
     }
-    template <class T>
+    // An entity whose props name the entity event set it uses; its own
+    // "EventNames" name an event, and a set, that no unit filter shows.
+    template <class T, class Props>
     T* Make(const char* className, const char* name, const char* eventSet)
     {
         auto* entity = static_cast<T*>(cClass::FindClass(className)->CreateObject());
         entity->SetName(name);
-        entity->SetEventNames(eventSet);
+        ObjectCast<Props>(entity->GetProps())->SetEntityEventName(eventSet);
+        entity->SetEventNames("Counter");
         library.AddObject(entity);
         return entity;
     }
     void MakeUnitInSquad()
     {
-        services.sets = {{"UnitSet", "Fire|Attack"}, {"SquadSet", "Helper|FireAll"}};
-        squad = Make<cSquad>("cSquad", "squad", "SquadSet");
-        unit = Make<cUnit>("cUnit", "soldier", "UnitSet");
+        services.sets = {{"UnitSet", "Fire|Attack"}, {"SquadSet", "Helper|FireAll"}, {"Counter", "Counter"}};
+        squad = Make<cSquad, cSquadProps>("cSquad", "squad", "SquadSet");
+        unit = Make<cUnit, cUnitProps>("cUnit", "soldier", "UnitSet");
         unit->SetSquad(squad);
     }
     std::vector<std::string> Rows()

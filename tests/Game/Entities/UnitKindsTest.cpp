@@ -1,5 +1,6 @@
-// The unit kinds side by side: each is made by name and placed in levels,
-// offers its own commands, and its companions refuse to be made by name;
+// The unit kinds side by side: each is made by name, is not placeable in
+// the editor on its own (its squad makes it) while a trap is, offers its
+// own commands, and its companions refuse to be made by name;
 // the truck and the cannon keep their direction, the cannon aims by its
 // own heading and fires through its mover.
 #include "Common/Reflection/Attribute.h"
@@ -44,7 +45,7 @@ public:
 };
 } // namespace
 
-TEST(UnitKinds, EachKindIsPlacedOffersItsCommandsAndKeepsItsCompanions)
+TEST(UnitKinds, EachKindIsMadeByNameNotPlaceableOnItsOwnOffersItsCommandsAndKeepsItsCompanions)
 {
     cEntityTestHost host;
     const struct
@@ -72,14 +73,14 @@ TEST(UnitKinds, EachKindIsPlacedOffersItsCommandsAndKeepsItsCompanions)
     {
         SCOPED_TRACE(kind.name);
         cClass* metaclass = cClass::FindClass(kind.name);
-        EXPECT_EQ(metaclass->GetAttribute(kAttrNotPlaceable), nullptr);
         tEntityOf<cEntity> made(static_cast<cEntity*>(metaclass->CreateObject()));
+        const bool unit = dynamic_cast<cUnit*>(made.get()) != nullptr;
+        EXPECT_EQ(metaclass->GetAttribute(kAttrNotPlaceable) != nullptr, unit) << "as the unit it derives from";
         if (kind.commands)
         {
             EXPECT_EQ(Str(dynamic_cast<cUnit&>(*made).GetCommandList()), kind.commands);
         }
     }
-    EXPECT_NE(cUnit::GetStaticClass()->GetAttribute(kAttrNotPlaceable), nullptr) << "the abstract unit stays out";
     for (const char* companion : {"cTankProps", "cHelicopterProps", "cTrapProps"})
         EXPECT_EQ(ThrownMessage([&] { delete cClass::FindClass(companion)->CreateObject(); }),
                   std::string(companion) + " cannot be created indirectly.");

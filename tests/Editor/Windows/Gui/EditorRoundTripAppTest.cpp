@@ -1,13 +1,13 @@
 // The program in its editor form on the bundled demo level, as a level
-// designer uses it: a soldier chosen in the prototype list is placed by a
-// click, the level is saved and reopened, played from the editor and left
-// again; the editor comes back with its windows and the level as they were.
+// designer uses it: a squad of riflemen chosen in the prototype list is
+// placed by a click with its soldiers, the level is saved and reopened,
+// played from the editor and left again; the editor comes back with its
+// windows and the level as they were.
 #include "Editor/Tools/LandscapeTestWorld.h"
 #include "Game/App/GameObject/GameGui.h"
 #include "Game/App/World/EntityCollection.h"
 #include "Game/App/World/WorldServices.h"
 #include "Game/Entities/Squad.h"
-#include "Game/Entities/Unit.h"
 #include "Game/Screens/Editor.h"
 #include "Game/Terrain/TerrainMap.h"
 #include "Platform/Framework/WindowMessages.h"
@@ -25,7 +25,7 @@ namespace
 constexpr UINT kSaveCommand = 57603;
 constexpr UINT kReopenCommand = 226;
 constexpr UINT kSwitchToGameCommand = 32821;
-constexpr const char* kPlacedPrototype = "Rifleman";
+constexpr const char* kPlacedPrototype = "AlliedRiflemen";
 
 // What a level holds that the editor shows: each entity's name, prototype
 // and place, and every height cell. A squad's own place follows its members
@@ -77,7 +77,7 @@ void ExpectSameLevel(const cLevelSnapshot& now, const cLevelSnapshot& before, fl
 }
 } // namespace
 
-TEST_F(EditorAppTest, APlacedSoldierSurvivesSaveReopenAndPlayInTheEditor)
+TEST_F(EditorAppTest, APlacedSquadSurvivesSaveReopenAndPlayInTheEditor)
 {
     cWorld* world = StartOnDemoLevel();
     ASSERT_NE(world, nullptr);
@@ -94,7 +94,8 @@ TEST_F(EditorAppTest, APlacedSoldierSurvivesSaveReopenAndPlayInTheEditor)
     const CString levelPath = frame.GetLastFilePath();
     ASSERT_FALSE(levelPath.IsEmpty()) << "the demo level was opened from its file";
 
-    // The soldier chosen in the prototype list, placed by a click.
+    // The squad chosen in the prototype list, placed by a click: it makes
+    // its members.
     ASSERT_TRUE(frame.RunCommand(cEditorWindows::kPrototypeListCommand));
     CPrototypeListDialog& prototypes = editor->GetPrototypeList();
     ASSERT_TRUE(WaitForRefill(prototypes));
@@ -110,22 +111,23 @@ TEST_F(EditorAppTest, APlacedSoldierSurvivesSaveReopenAndPlayInTheEditor)
         const LPARAM middle = MAKELPARAM(device->width / 2, device->height / 2);
         frame.GetView().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, middle);
         frame.GetView().SendMessage(WM_LBUTTONUP, 0, middle);
-        ASSERT_EQ(world->GetEntities().GetCount(), count + 1);
         placedName = editor->GetEntityList().GetCurrentName();
+        auto* placed = ObjectCast<cSquad>(world->GetEntities().Find(placedName));
+        ASSERT_NE(placed, nullptr) << placedName.GetString();
+        ASSERT_NE(placed->GetPrototype(), nullptr);
+        EXPECT_STREQ(placed->GetPrototype()->GetName().GetString(), kPlacedPrototype);
+        ASSERT_GT(placed->GetMemberCount(), 0);
+        ASSERT_EQ(world->GetEntities().GetCount(), count + 1 + placed->GetMemberCount());
     }
-    auto* placed = ObjectCast<cUnit>(world->GetEntities().Find(placedName));
-    ASSERT_NE(placed, nullptr) << placedName.GetString();
-    ASSERT_NE(placed->GetPrototype(), nullptr);
-    EXPECT_STREQ(placed->GetPrototype()->GetName().GetString(), kPlacedPrototype);
     const cLevelSnapshot edited = TakeSnapshot(*world);
 
-    // Saved over its file and reopened: the same level, the soldier in it.
+    // Saved over its file and reopened: the same level, the squad in it.
     ASSERT_TRUE(frame.RunCommand(kSaveCommand));
     ASSERT_TRUE(frame.RunCommand(kReopenCommand));
     world = cGame::Existing()->GetWorld();
     ASSERT_NE(world, nullptr);
     ASSERT_TRUE(RunFrames(2));
-    ASSERT_NE(ObjectCast<cUnit>(world->GetEntities().Find(placedName)), nullptr);
+    ASSERT_NE(ObjectCast<cSquad>(world->GetEntities().Find(placedName)), nullptr);
     ExpectSameLevel(TakeSnapshot(*world), edited, 1e-3f);
 
     // Played from the editor: the editor's windows go, the game's screens come.

@@ -7,9 +7,11 @@
 // puts its option list over the Type cell, and a double click there opens
 // the list at once; on the demo level the View menu's Game and World
 // commands show the two event lists bound to the game's and the level's
-// events. Return on a code row toggles its breakpoint; the close box hides
-// the debugger and its property window; a stop brings the debugger left
-// behind the frame above it.
+// events, and with a rifleman selected the list's Unit-Squad filter shows
+// the events of his props' entity event set, Unit-Squad-All those of his
+// squad's set too. Return on a code row toggles its breakpoint; the close
+// box hides the debugger and its property window; a stop brings the
+// debugger left behind the frame above it.
 #include "Editor/Windows/EditorWindows.h"
 #include "Editor/Windows/EventDebugDialog.h"
 #include "Editor/Windows/EventVariables.h"
@@ -25,7 +27,10 @@
 #include "Common/Script/ESTextStatements.h"
 #include "Common/Script/ESVirtualMachine.h"
 #include "Editor/Windows/PropertyDialog.h"
+#include "Game/App/World/EntityCollection.h"
 #include "Game/Entities/Entity.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/Unit.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/Shell/MainFrame.h"
 #include "Game/App/Recorder.h"
@@ -454,6 +459,41 @@ TEST_F(EditorAppTest, TheEventListsShowTheGamesAndTheLevelsEvents)
         EXPECT_TRUE(checked);
     }
     EXPECT_TRUE(WaitForEventWindow([&] { return NativeOf(&gameList) && NativeOf(&gameList)->IsShownOnScreen(); }));
+
+    // A rifleman selected, the designer filters the game's events by him
+    // from the list's menu: the events of the "Soldier" set his props name,
+    // then those of his squad's set too.
+    auto* rifleman = ObjectCast<cUnit>(world->GetEntities().Find("AlliedRiflemen1_0"));
+    ASSERT_NE(rifleman, nullptr);
+    auto* squad = ObjectCast<cSquad>(world->GetEntities().Find(rifleman->GetSquadName()));
+    ASSERT_TRUE(squad && rifleman->GetSquad() == squad);
+    world->GetSelector()->SelectOnly(rifleman);
+    const auto filterBy = [&](const char* label) {
+        const tPopupMenuHandler previous = SetPopupMenuHandler([label](const CMenu& menu) {
+            for (UINT id : cEventListDialog::kFilterCommands)
+                if (const CMenu::cItem* item = menu.FindItem(id); item && item->text == label)
+                    return id;
+            return 0u;
+        });
+        gameList.SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(10, 10));
+        SetPopupMenuHandler(previous);
+        std::vector<std::string> rows;
+        if (!WaitForRefill(gameList))
+            return rows;
+        for (int row = 1; row < gameList.GetGrid()->GetRows(); ++row)
+            rows.emplace_back(gameList.RowName(row).GetString());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    const std::vector<std::string> soldierSet = {"Unit.Command.Attack", "Unit.Command.Care", "Unit.Command.Move",
+                                                 "Unit.Command.Vehicle"};
+    EXPECT_EQ(filterBy("Unit-Squad"), soldierSet);
+    const std::vector<std::string> withSquadSet = {"Goal.Defend.Eval", "Goal.Defend.Exec",
+                                                   "Goal.RunTask_All_A.Eval", "Goal.RunTask_All_A.Exec",
+                                                   "Unit.Command.Attack", "Unit.Command.Care",
+                                                   "Unit.Command.Move", "Unit.Command.Vehicle"};
+    EXPECT_EQ(filterBy("Unit-Squad-All"), withSquadSet);
+    world->GetSelector()->ClearSelection();
 }
 
 // The designer opens the level's variables from the World Events list's

@@ -1,9 +1,10 @@
 // The program in its editor form on a copy of the bundled tree, as a level
-// designer places entities with the placement tool. A tank or a soldier
-// placed on his own names no squad: he stays out of play, and the designer
-// is told once in the "Vantrel" box, however many such units he places. A
-// squad whose member prototype the copy lacks starts without that member,
-// told once for every squad of the kind.
+// designer places entities with the placement tool. A tank or a soldier is
+// not placed on his own: each click shows a box under the program's title
+// and the level's entities stay as they were, while a squad of tanks comes
+// with its tank. A squad whose member prototype the copy lacks starts
+// without that member, told once in the "Vantrel" box for every squad of
+// the kind.
 #include "Game/App/World/EntityCollection.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -40,6 +42,19 @@ protected:
         ASSERT_TRUE(boxes.empty()) << boxes.front();
     }
 
+    cEditorWindows& EditorWindows() const { return *dynamic_cast<cEditorWindows*>(Frame()->GetEditorWindows()); }
+
+    // The names of the level's entities, in the collection's order.
+    std::vector<std::string> EntityNames() const
+    {
+        std::vector<std::string> names;
+        const cRootEntityCollection& entities = world->GetEntities();
+        for (int i = 0; i < entities.GetCount(); ++i)
+            if (const auto* entity = ObjectCast<cEntity>(entities.GetAt(i)))
+                names.emplace_back(entity->GetName().GetString());
+        return names;
+    }
+
     template <class T>
     T* Placed(const CString& name) const
     {
@@ -58,20 +73,33 @@ protected:
 };
 } // namespace
 
-TEST_F(PlacementFaultsAppTest, AUnitPlacedOnItsOwnStaysOutOfPlayAndTheDesignerIsToldOnce)
+TEST_F(PlacementFaultsAppTest, AUnitIsNotPlacedOnItsOwnButComesWithItsSquad)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnTheDemo());
-    for (const char* prototype : {"Tank", "Truck", "Rifleman"})
+    const std::vector<std::string> before = EntityNames();
+    const CString current = EditorWindows().GetEntityList().GetCurrentName();
+    for (const char* prototype : {"Tank", "Rifleman"})
     {
         SCOPED_TRACE(prototype);
-        const CString name = PlaceByClick(prototype, spot);
-        auto* unit = Placed<cUnit>(name);
-        ASSERT_NE(unit, nullptr) << name.GetString();
-        EXPECT_EQ(unit->GetSquad(), nullptr);
-        EXPECT_FALSE(unit->IsEnabled()) << "out of play";
+        boxes.clear();
+        PlaceByClick(prototype, spot);
+        EXPECT_EQ(boxes, (std::vector<std::string>{std::string(app->GetAppName()) +
+                                                   ": Cannot place this type of entity."}));
+        EXPECT_EQ(EntityNames(), before) << "nothing placed";
+        EXPECT_EQ(EditorWindows().GetEntityList().GetCurrentName(), current);
     }
-    ExpectOneVantrelBox("Squad '' not found");
     EXPECT_TRUE(RunFrames(2)) << "the editor goes on";
+
+    boxes.clear();
+    auto* squad = Placed<cSquad>(PlaceByClick("AlliedTankCrew", spot));
+    ASSERT_NE(squad, nullptr);
+    ASSERT_EQ(squad->GetMemberCount(), 1);
+    cUnit* tank = squad->GetMember(0);
+    ASSERT_NE(tank->GetPrototype(), nullptr);
+    EXPECT_STREQ(tank->GetPrototype()->GetName().GetString(), "Tank");
+    EXPECT_EQ(Placed<cUnit>(tank->GetName()), tank) << "in the level";
+    EXPECT_EQ(EntityNames().size(), before.size() + 2);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 TEST_F(PlacementFaultsAppTest, ASquadWithoutAMemberPrototypeStartsShortAndTheDesignerIsToldOnce)

@@ -1,6 +1,6 @@
 // Faults of a designer's data that the game went on over, in a copy of the
 // bundled tree read by the real game: riflemen of the demo level whose
-// squad name is gone (as the editor leaves a soldier placed on his own),
+// squad name is gone (as a level edited by hand may leave them),
 // the rain's material, the poles' model (gone) and the trees' (no model),
 // the row of the idle activity and the medic the insurgent riflemen are
 // made with. Played, the error reaches the caller that loaded the level,
