@@ -4,12 +4,12 @@
 #include "Common/Sound/SoundEffect.h"
 #include "Common/Sound/SoundFlags.h"
 #include "Common/Reflection/Event.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LogChannel.h"
-#include "Common/System/OptionalInfFile.h"
 #include "Common/System/Text.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/Drawing/Image3d.h"
@@ -75,6 +75,44 @@ float CreditsItemNumber(const cIASection& section, const char* item, int value =
 
 // Names in credits files come from outside: one that leaves the data tree is no file.
 bool CreditsFileExists(const CString& name) { return !name.IsEmpty() && FileExists(name, ePathOrigin::eOutside); }
+
+// Whether a name read from a credits file stays inside the data tree. One
+// that leaves it is a file that cannot be opened: raised, or told once in
+// the editor form.
+bool InsideTheTree(const CString& name)
+{
+    try
+    {
+        cPathResolver::Instance().Resolve(name, ePathOrigin::eOutside);
+        return true;
+    }
+    catch (const cPathError& error)
+    {
+        cDataErrors::Raise(cFileOpenException(0, name, error.what()));
+        return false;
+    }
+}
+
+// The credits file parsed; null when it cannot be read, its fault raised or
+// told once in the editor form.
+std::unique_ptr<cInfAnalyzer> ReadCreditsFile(const CString& file, bool outside)
+{
+    if (outside && !InsideTheTree(file))
+        return nullptr;
+    try
+    {
+        const cInfErrorCatcher errors;
+        auto inf = std::make_unique<cInfAnalyzer>(file, true);
+        if (errors.GetCount() > 0)
+            throw cFileException(0, file, errors.GetFirst());
+        return inf;
+    }
+    catch (const cException& error)
+    {
+        cDataErrors::PassOn(error);
+        return nullptr;
+    }
+}
 
 // A picture by name, or null (logged) when it cannot be had.
 cImage3d* CreditsImage(const CString& name)
@@ -260,29 +298,51 @@ bool cCreditsScreen::Load(const CString& file) { return LoadNamed(file, false); 
 
 bool cCreditsScreen::LoadNamed(const CString& file, bool outside)
 {
+    return ToTheMainMenuOnFault([&] { return ReadAndStart(file, outside); });
+}
+
+bool cCreditsScreen::ToTheMainMenuOnFault(const std::function<bool()>& step)
+{
+    try
+    {
+        return step();
+    }
+    catch (const cException&)
+    {
+        EndAtTheMainMenu();
+        throw;
+    }
+}
+
+void cCreditsScreen::EndAtTheMainMenu()
+{
+    Clear();
+    LeadToTheMainMenu();
+    if (IsGuiScreenActive(kName))
+        Deactivate();
+    ActivateGuiScreen(ScreenNames::kMainMenu);
+}
+
+bool cCreditsScreen::ReadAndStart(const CString& file, bool outside)
+{
     m_Phase = ePhase::eRunning;
     m_Fade = 0.0f;
     Clear();
-    const cInfErrorCatcher errors;
-    const std::unique_ptr<cInfAnalyzer> inf =
-        !outside || CreditsFileExists(file) ? LoadOptionalInf(file) : nullptr;
-    if (!inf || errors.GetCount() > 0)
-    {
-        WarningLog.Printf("The credits file %s cannot be read", file.GetString());
+    const std::unique_ptr<cInfAnalyzer> inf = ReadCreditsFile(file, outside);
+    if (!inf)
         return LeadToTheMainMenu();
-    }
     if (!JoinChain(file, outside))
         return false;
     const cIASection* credits = inf->GetRoot()->GetSection("Credits");
-    if (!credits)
+    const cIASection* info = credits ? credits->GetSection("ScreenInfo") : nullptr;
+    if (!info)
     {
-        WarningLog.Printf("The credits file %s holds no Credits section", file.GetString());
+        WarningLog.Printf("The credits file %s holds no %s section", file.GetString(),
+                          credits ? "ScreenInfo" : "Credits");
         return LeadToTheMainMenu();
     }
-    const cIASection* info = credits->GetSection("ScreenInfo");
-    if (info)
-        ReadScreenInfo(*info);
-    if (!info || static_cast<int>(CreditsItemNumber(*info, "Open")) == 0)
+    ReadScreenInfo(*info);
+    if (static_cast<int>(CreditsItemNumber(*info, "Open")) == 0)
         return false;
     ReadPictures(credits->GetSection("Image"));
     AddSpace(kFirstGap);
@@ -480,13 +540,10 @@ void cCreditsScreen::DrawFrame(float elapsed) const
 
 void cCreditsScreen::StartSpeech()
 {
-    if (m_SpeechFile.IsEmpty())
+    if (m_SpeechFile.IsEmpty() || !InsideTheTree(m_SpeechFile))
         return;
-    if (!CreditsFileExists(m_SpeechFile))
-    {
-        WarningLog.Printf("Credits: the spoken track %s is missing", m_SpeechFile.GetString());
-        return;
-    }
+    // A track that cannot be played is the sound's fault: raised, or told
+    // once in the editor form, where the sequence rolls on without it.
     m_Speech = new cSoundEffect(m_SpeechFile, kFullSpeechVolume, kSoundFlagStreamed, 0, kSpeechGroup);
     m_Speech->Play();
 }
@@ -532,11 +589,8 @@ void cCreditsScreen::RunFollowUp()
     if (IsGuiScreenActive(kName))
         Deactivate();
     auto* diary = Find<cDiary>();
-    if (m_NextScreen == kDiaryFollowUp && diary && CreditsFileExists(m_NextArg1))
-    {
-        diary->Open(m_NextArg1, m_NextArg2);
-        return;
-    }
+    if (m_NextScreen == kDiaryFollowUp && diary)
+        return OpenDiary(*diary);
     if (m_NextScreen != kDiaryFollowUp && !m_NextScreen.IsEmpty() && FindGuiScreen(m_NextScreen))
     {
         ActivateGuiScreen(m_NextScreen);
@@ -544,4 +598,12 @@ void cCreditsScreen::RunFollowUp()
     }
     WarningLog.Printf("Credits: the follow-up screen \"%s\" is unknown; back to the main menu", m_NextScreen.GetString());
     ActivateGuiScreen(ScreenNames::kMainMenu);
+}
+
+void cCreditsScreen::OpenDiary(cDiary& diary)
+{
+    // A level the diary cannot start is raised from there, or told once in
+    // the editor form.
+    if (!ToTheMainMenuOnFault([&] { return InsideTheTree(m_NextArg1) && diary.Open(m_NextArg1, m_NextArg2); }))
+        EndAtTheMainMenu();
 }

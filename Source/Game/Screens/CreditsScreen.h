@@ -8,23 +8,30 @@
 //
 // Credits files are outside data: missing items read as empty or 0, a
 // scroll speed that is not a positive number scrolls at 30, and an unknown
-// follow-up screen leads to the main menu. A file that cannot be read or
-// holds no Credits section is not shown and leads to the main menu: the
-// follow-up in force would be the one that named it, and a chain would read
-// it again and again. A chain stops at the main menu before it reads one of
-// its files a second time, so that files naming each other cannot roll for
-// ever. Escape or a click ends the file on screen: its follow-up runs as
-// when the file ends by itself, so a chain goes on to its next file.
+// follow-up screen leads to the main menu. A file that holds no Credits
+// section or no ScreenInfo in it is not shown and leads to the main menu:
+// the follow-up in force would be the one that named it, and a chain would
+// read it again and again. A file that cannot be read, a spoken track that
+// cannot be played, a name that leaves the data tree and a level the diary
+// cannot start are faults of the data: the credits end at the main menu and
+// the fault is raised, or told once in the editor form, where a sequence
+// without its track rolls on. A chain stops at the main menu before it
+// reads one of its files a second time, so that files naming each other
+// cannot roll for ever. Escape or a click ends the file on screen: its
+// follow-up runs as when the file ends by itself, so a chain goes on to its
+// next file.
 #pragma once
 
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/ScreenNames.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+class cDiary;
 class cIASection;
 class cImage3d;
 
@@ -101,6 +108,13 @@ private:
     static float VisualSeconds();
     // `outside`: a name read from a credits file, which must stay inside the data tree.
     bool LoadNamed(const CString& file, bool outside);
+    bool ReadAndStart(const CString& file, bool outside);
+    // The step's answer; a fault it raises ends the credits at the main
+    // menu, where the player can go on, before it leaves.
+    bool ToTheMainMenuOnFault(const std::function<bool()>& step);
+    void EndAtTheMainMenu();
+    // The follow-up's diary of its level, or the main menu.
+    void OpenDiary(cDiary& diary);
     // A file not to be shown, reported: its follow-up is the main menu. False.
     bool LeadToTheMainMenu();
     // Whether the file read is new to the chain; one it read before is

@@ -1,4 +1,5 @@
-// The data files the game object reads while it starts (the language list
+// The data files the game object reads while it starts (the start-up
+// switches, every one at its default, the language list
 // and its texts, the profile list, the mission statistics' names, the
 // game-logic tables, the objectives table, the message and speech kits
 // without rows, a diary file without diaries, a font list without fonts), the
@@ -66,6 +67,7 @@ inline constexpr const char* kStartupGuiFile =
 template <class tTree>
 void WriteStartupData(const tTree& tree)
 {
+    tree.Write("inf/program.inf", "[Default]\n{\n}\n");
     tree.Write("Text/GameTexts.inf", "[GameTextsList]\n{\n[English]\n{\nTexts = \"Text/English.txt\"\n}\n}\n");
     tree.Write("Text/English.txt", "[Open][Open ground]\n");
     tree.Write("inf/UserProfile/UserProfile.inf", "[Player]\n{\n}\n");

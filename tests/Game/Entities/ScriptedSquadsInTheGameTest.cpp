@@ -100,7 +100,7 @@ const char* const kBusy =
     "[: cESIf]\n{\n[Condition : cSDelay]\n{\nDelayInSec = 3\n}\n[Then *]\n{\n"
     "[: cSSetGoalState]\n{\n[State : cTGetTimerValue]\n{\nTimerName = Clock\n}\n}\n"
     "[: cMEnablePlayerControl]\n{\nEnabled = 0\n}\n"
-    "[: cSAddObjective]\n{\nID = NotInTheTable\n}\n"
+    "[: cSAddObjective]\n{\nID = DEMO_DESTROY\n}\n"
     "}\n}\n"
     "[: cESIf]\n{\n[Condition : cGEQIsEvent]\n{\nEvent = 0\n}\n[Then *]\n{\n"
     "[: cSSetCommand]\n{\nCommand = 1\nClearQueue = 1\n"

@@ -219,16 +219,16 @@ TEST_F(CreditsScreenTest, FollowUpsAndFilesThatShowNothing)
     EXPECT_TRUE(Active("MainMenu"));
     Screen("MainMenu").Deactivate();
 
-    // Names from the file that leave the data tree are no files: the chain and the diary give way to the menu.
-    for (const char* followUp : {"\"CreditsScreen\", \"../../outside.inf\"", "\"Diary\", \"../outside.level\", \"Options\""})
-    {
-        WriteFile("inf/Intro.inf",
-                  CreditsFile(std::string("Screen = ") + followUp + "\nOpen = 0\nScrollSpeed = 50\n"));
-        Credits().Start(cCreditsScreen::kIntroFile);
-        EXPECT_TRUE(Active("MainMenu")) << followUp;
-        EXPECT_FALSE(Active("Diary")) << followUp;
-        Screen("MainMenu").Deactivate();
-    }
+    // So does a file without its ScreenInfo, not to the follow-up of the file before it.
+    WriteFile("inf/Intro.inf", CreditsFile("Screen = \"Options\"\nOpen = 0\nScrollSpeed = 50\n"));
+    Credits().Start(cCreditsScreen::kIntroFile);
+    ASSERT_TRUE(Active("Options"));
+    Screen("Options").Deactivate();
+    WriteFile("inf/Intro.inf", "[Credits]\n{\n}\n");
+    Credits().Start(cCreditsScreen::kIntroFile);
+    EXPECT_FALSE(Active("Options"));
+    EXPECT_TRUE(Active("MainMenu"));
+    Screen("MainMenu").Deactivate();
 
     // The diary of a level with its back screen; a level without an entry starts at once.
     WriteFile("inf/Intro.inf", CreditsFile("Screen = \"Diary\", \"levels/one.level\", \"PlayCampaign\"\nOpen = 0\n"
@@ -320,10 +320,4 @@ TEST_F(CreditsScreenTest, TheSpokenTrackPlaysWithTheSequenceAndEndsWithIt)
     EXPECT_TRUE(Credits().GetSpeech()->IsPlaying());
     Credits().Finish();
     EXPECT_EQ(Credits().GetSpeech(), nullptr) << "the track ends with the sequence";
-
-    WriteFile("inf/Credits.inf", CreditsFile("Screen = \"MainMenu\"\nScrollSpeed = 50\nOpen = 1\n"
-                                             "Sound = \"sounds/missing.wav\"\n"));
-    Credits().Start(cCreditsScreen::kCreditsFile);
-    EXPECT_EQ(Credits().GetSpeech(), nullptr) << "a missing track is skipped";
-    EXPECT_TRUE(Active("Credits"));
 }

@@ -1,7 +1,8 @@
 // Data a designer left out, met by the front end's screens on the game
 // object: the starting state that a scenario and a mission's restart read,
-// a level that the briefing cannot load, and the campaign list that the
-// save screen reads on its way to the next mission. Played, the error goes
+// a level that the briefing cannot load, the campaign list that the save
+// screen reads on its way to the next mission, and credits that cannot be
+// rolled as they are written. Played, the error goes
 // to whoever clicked, after the screens are put back as they were, so the
 // player stays where he can go on; in the editor form the designer is told
 // once in a "Vantrel" box and the program goes on with what it has.
@@ -193,4 +194,52 @@ TEST_P(FrontEndDataFaultsTest, TheCampaignListOnTheWayToTheNextMission)
     }
     EXPECT_FALSE(Active("SaveScreen"));
     EXPECT_TRUE(Active("MainMenu"));
+}
+
+namespace
+{
+// A credits file that says what follows it.
+std::string CreditsFollowedBy(const std::string& screenInfo)
+{
+    return "[Credits]\n{\n[ScreenInfo]\n{\n" + screenInfo + "ScrollSpeed = 50\n}\n}\n";
+}
+
+struct cUnrollableCredits
+{
+    const char* what;
+    std::string file;
+    const char* fault; // a part of the error's message
+    bool rollsInTheEditorForm;
+};
+} // namespace
+
+// The credits the main menu's button rolls. Played, they end at the main
+// menu; the editor form rolls them without a track it cannot play.
+TEST_P(FrontEndDataFaultsTest, CreditsThatCannotBeRolledAsTheyAreWritten)
+{
+    const cUnrollableCredits cases[] = {
+        {"a syntax error", CreditsFollowedBy("Screen = \"Options\"\nOpen = 1\n") + "}\n", "Credits.inf", false},
+        {"a spoken track that is missing",
+         CreditsFollowedBy("Screen = \"Options\"\nOpen = 1\nSound = \"sounds/gone.wav\"\n"), "gone.wav", true},
+        {"the diary of a level that is missing",
+         CreditsFollowedBy("Screen = \"Diary\", \"levels/gone.level\", \"PlayCampaign\"\nOpen = 0\n"), "gone.level",
+         false},
+        {"a chained file outside the data tree",
+         CreditsFollowedBy("Screen = \"CreditsScreen\", \"../../outside.inf\"\nOpen = 0\n"), "outside.inf", false},
+        {"the diary of a level outside the data tree",
+         CreditsFollowedBy("Screen = \"Diary\", \"../outside.level\", \"Options\"\nOpen = 0\n"), "outside.level",
+         false},
+    };
+    for (const cUnrollableCredits& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteFile("inf/Credits.inf", c.file);
+        Start();
+        Screen("MainMenu").Activate();
+        ExpectMetOnce(Raised([this] { Click("MainMenu", "Credits"); }), c.fault);
+        const bool rolls = EditorForm() && c.rollsInTheEditorForm;
+        EXPECT_EQ(Active("Credits"), rolls);
+        EXPECT_EQ(Active("MainMenu"), !rolls);
+        EXPECT_FALSE(Active("Diary"));
+    }
 }

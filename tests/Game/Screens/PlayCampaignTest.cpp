@@ -11,6 +11,7 @@
 #include "Common/Prism/PrismEditField.h"
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Reflection/Event.h"
+#include "Common/System/Exception.h"
 #include "Common/Prism/PrismListBox.h"
 #include "Game/App/Flow/Campaign.h"
 #include "TestSupport/SaveFolderGuard.h"
@@ -132,12 +133,23 @@ TEST_F(PlayCampaignTest, WithoutSavesOnlyTheNewCampaignLineIsOfferedAndStartsThe
     EXPECT_FALSE(Active("BackgroundScreen"));
 }
 
-TEST_F(PlayCampaignTest, ANewCampaignWhoseIntroCannotBeShownGoesBackToTheMenuWithItsScene)
+// The missing intro is the designer's fault, which goes on to the player's
+// click from the menu, where he can go on.
+TEST_F(PlayCampaignTest, ANewCampaignWhoseIntroIsMissingEndsAtTheMenuWithItsSceneWithTheReadersError)
 {
     Screen("BackgroundScreen").Activate();
     Screen("PlayCampaign").Activate();
-    Press("PlayCampaign", "Start");
-    EXPECT_TRUE(Active("MainMenu")) << "no intro file: back to the menu";
+    std::string raised;
+    try
+    {
+        Press("PlayCampaign", "Start");
+    }
+    catch (const cException& error)
+    {
+        raised = error.GetMessage().GetString();
+    }
+    EXPECT_NE(raised.find("Intro.inf"), std::string::npos) << "raised: " << raised;
+    EXPECT_TRUE(Active("MainMenu"));
     EXPECT_TRUE(Active("BackgroundScreen"));
 }
 

@@ -75,9 +75,11 @@ cMissionObjective* cActiveMissionObjectives::FindOrAddListed(const CString& id)
     if (cMissionObjective* active = Find(id))
         return active;
     const cMissionObjectiveList* list = GetGameRegistry(&cGame::GetMissionObjectives);
-    const cMissionObjective* listed = list ? list->Find(id) : nullptr;
-    if (!listed)
+    if (!list)
         return nullptr;
+    // An identifier the list lacks is the level's fault: the list's error
+    // goes to the script that named it.
+    const cMissionObjective* listed = list->Get(id);
     m_Changed = true;
     cMissionObjective* added = cMissionObjective::CopyOf(*listed);
     m_Objectives.InsertAt(added, -1);

@@ -59,8 +59,10 @@ public:
     // The first active objective of that identifier (exact bytes), or null.
     cMissionObjective* Find(const CString& id) const;
     // Adds a copy of the listed objective unless it is active already; an
-    // identifier the mission objective list lacks is reported in the message
-    // log ("Objective <id> not found", kind 8) and changes nothing.
+    // identifier the mission objective list lacks throws the list's
+    // cItemNotFoundException and changes nothing. Without a game's list
+    // nothing is added: a line in the message log ("Objective <id> not
+    // found", kind 8) says so.
     void Add(const CString& id);
     // Adding the objective first when it is not active, moves an objective
     // in progress to completed (or failed) and notes it as finished; one
@@ -83,8 +85,8 @@ private:
     // The active objective, added first when missing; null (with a
     // message-log line) when even that files none.
     cMissionObjective* FindOrAdd(const CString& id);
-    // The active objective, added from the list when missing; null when the
-    // list lacks it.
+    // The active objective, added from the list when missing; null without
+    // a list, and the list's error when it lacks the objective.
     cMissionObjective* FindOrAddListed(const CString& id);
     void Finish(const CString& id, int state);
     // The colour code of the objective's line; false when it is left out.

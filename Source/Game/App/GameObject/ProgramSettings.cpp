@@ -3,7 +3,6 @@
 
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
-#include "Common/System/File.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,12 +29,9 @@ cSettingsSource::~cSettingsSource() = default;
 
 std::unique_ptr<cSettingsSource> cSettingsSource::FromFile(const CString& path)
 {
-    // Without the file every switch keeps its default. A file that is there
-    // but cannot be read ends the start-up with the reader's error: starting
-    // windowed and outside the editor would hide that the designer's
-    // switches were never read.
-    if (!FileExists(path))
-        return std::make_unique<cSettingsSource>(nullptr);
+    // A file that is missing or cannot be read ends the start-up with the
+    // reader's error: starting windowed and outside the editor would hide
+    // that the designer's switches were never read.
     return std::make_unique<cSettingsSource>(std::make_unique<cInfAnalyzer>(path, true));
 }
 

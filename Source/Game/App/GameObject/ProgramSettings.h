@@ -23,8 +23,8 @@ public:
     cSettingsSource(const cSettingsSource&) = delete;
     cSettingsSource& operator=(const cSettingsSource&) = delete;
 
-    // The parsed file; an empty source when it is missing. A file that is
-    // there but cannot be read throws the reader's error.
+    // The parsed file. One that is missing or cannot be read throws the
+    // reader's error.
     static std::unique_ptr<cSettingsSource> FromFile(const CString& path);
 
     // The item's first value when it is a number; nothing when the section or

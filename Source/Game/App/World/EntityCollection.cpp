@@ -12,6 +12,7 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LogChannel.h"
+#include "Common/System/UnreadFiles.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/GameObject/GameGui.h"
 #include "Platform/Framework/MessageBox.h"
@@ -290,8 +291,11 @@ void cRootEntityCollection::LoadFromFile(const CString& fileName, int mode, bool
     {
         const cInfErrorCatcher errors;
         LoadFromInf(fileName, &serializer, link);
+        // Played, a file the reader could not parse whole fails the load; the
+        // editor form opens what it could read, and its save leaves the file
+        // as the designer wrote it.
         if (errors.GetCount() > 0)
-            MessageLog.Post(errors.GetFirst(), kMessageDataWarning);
+            cUnreadFiles::Raise(cFileException(0, fileName, errors.GetFirst()), fileName);
     }
     if (MessageLog.GetMessageCount() != messagesBefore)
         MessageBox(kLoadErrorsText, kLoadErrorsCaption, MB_OK);
@@ -299,6 +303,8 @@ void cRootEntityCollection::LoadFromFile(const CString& fileName, int mode, bool
 
 void cRootEntityCollection::SaveToFile(const CString& fileName, int mode)
 {
+    if (cUnreadFiles::KeepsUnwritten(fileName))
+        return;
     cEntitySerializer serializer(false);
     cEntitySaveGameFilter savedInGames(GetEntityClasses());
     cObjectFilters& filters = GetSaveFilter();

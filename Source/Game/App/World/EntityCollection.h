@@ -123,11 +123,14 @@ public:
     // as in DestructAll), eSaveGame reads into the entities held. With
     // `link` set each entity read files itself (OnLinked). A missing file
     // throws cFileNotFoundException and changes nothing; an empty one holds
-    // no entity. Errors of single entities and syntax errors are posted to
-    // the message log and announced by one message box at the end.
+    // no entity. A syntax error is raised naming the file after the rest was
+    // read (cUnreadFiles: in the editor form told once, the file listed).
+    // Errors of single entities are posted to the message log and announced
+    // by one message box at the end.
     void LoadFromFile(const CString& fileName, int mode, bool link);
     // Mode eSaveGame writes the saved state of the entities save games keep;
-    // any other mode every entity with its level properties.
+    // any other mode every entity with its level properties. A file that
+    // could not be read whole is left as it is.
     void SaveToFile(const CString& fileName, int mode);
 
     cSquadCollection& GetSquads() const { return *m_Squads; }

@@ -19,6 +19,7 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LogChannel.h"
+#include "Common/System/UnreadFiles.h"
 #include "Game/AI/TargetRelinking.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/GameObject/GameGui.h"
@@ -29,6 +30,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -120,6 +122,8 @@ CString ReadLevelPath(cFile& save)
 // copy.
 void WriteWorldFile(const CString& fileName, cWorld& world, const cSavedPlayState* playState = nullptr)
 {
+    if (cUnreadFiles::KeepsUnwritten(fileName))
+        return;
     cInfAnalyzer document;
     cObjectSerializer serializer;
     cSerializeContext context{&serializer, document.GetRoot(), true};
@@ -179,15 +183,23 @@ void cWorld::ReadLevelHeader(cFile& file, cWorld& world)
 
 namespace
 {
-// Reads the first section of a ".world" file into the world; the parts it
-// names are read into the world's own. A syntax error fails the load.
-void ReadWorldFile(const CString& fileName, cWorld& world)
+// The parsed ".world" file. Played, a syntax error fails the load; the
+// editor form goes on with what could be read and leaves the file unwritten.
+std::unique_ptr<cInfAnalyzer> ParseWorldFile(const CString& fileName)
 {
     const cInfErrorCatcher errors;
-    const cInfAnalyzer document(fileName, true);
+    auto document = std::make_unique<cInfAnalyzer>(fileName, true);
     if (errors.GetCount() > 0)
-        throw cFileException(0, fileName, errors.GetFirst());
-    cIASection* root = document.GetRoot();
+        cUnreadFiles::Raise(cFileException(0, fileName, errors.GetFirst()), fileName);
+    return document;
+}
+
+// Reads the first section of a ".world" file into the world; the parts it
+// names are read into the world's own.
+void ReadWorldFile(const CString& fileName, cWorld& world)
+{
+    const std::unique_ptr<cInfAnalyzer> document = ParseWorldFile(fileName);
+    cIASection* root = document->GetRoot();
     if (root->GetSectionCount() == 0)
         return;
     cObjectSerializer serializer;
@@ -327,9 +339,5 @@ std::optional<cSavedPlayState> cWorld::ReadSavedPlayState(const CString& path)
     const CString fileName = BaseName(path) + ".world";
     if (!FileExists(fileName))
         return std::nullopt;
-    const cInfErrorCatcher errors;
-    const cInfAnalyzer document(fileName, true);
-    if (errors.GetCount() > 0)
-        throw cFileException(0, fileName, errors.GetFirst());
-    return cSavedPlayState::Read(*document.GetRoot(), fileName);
+    return cSavedPlayState::Read(*ParseWorldFile(fileName)->GetRoot(), fileName);
 }

@@ -86,18 +86,21 @@ TEST_F(MissionObjectivesTest, TheListIsLoadedInTheCurrentLanguage)
     EXPECT_EQ(Str(*descriptor.GetEntries()[1]), "hill");
 }
 
-TEST_F(MissionObjectivesTest, AddingTwiceLeavesOneAndAnUnknownIdentifierIsReportedOnce)
+// An identifier the list lacks is the level's fault, which goes to the
+// script that named it.
+TEST_F(MissionObjectivesTest, AddingTwiceLeavesOneAndAnUnknownIdentifierThrowsTheListsError)
 {
     objectives.Add("bridge");
     objectives.Add("bridge");
     EXPECT_EQ(objectives.GetCount(), 1);
     EXPECT_EQ(LastText(), kHeading + Line(kWhite, "Take the bridge"));
     cPostedLines posted;
-    objectives.Add("tower");
-    objectives.Complete("tower");
-    EXPECT_EQ(posted.messages, (std::vector<std::string>{"Objective tower not found", "Objective tower not found"}))
-        << "one line per call";
+    EXPECT_THROW(objectives.Add("tower"), cItemNotFoundException);
+    EXPECT_THROW(objectives.Complete("tower"), cItemNotFoundException);
+    EXPECT_THROW(objectives.Reactivate("tower"), cItemNotFoundException);
+    EXPECT_TRUE(posted.messages.empty()) << posted.messages.front();
     EXPECT_EQ(objectives.GetCount(), 1);
+    EXPECT_TRUE(Finished().empty());
 }
 
 TEST_F(MissionObjectivesTest, EachObjectiveIsFinishedOnceAndNotedForTheResults)

@@ -81,25 +81,13 @@ TEST(ProgramSettings, TheBinaryFormReadsTheSame)
     EXPECT_EQ(settings.yResolution, 600);
 }
 
-TEST(ProgramSettings, AMissingFileGivesEveryDefaultWithoutAReport)
+// Neither starts the program as if the designer's switches said nothing.
+TEST(ProgramSettings, AMissingOrEmptyFileThrowsTheReadersError)
 {
-    cCapturedReports reports;
-    cInfDataTree tree;
-    const std::shared_ptr<const cSettingsSource> source = cSettingsSource::FromFile(kProgramInf);
-    EXPECT_FALSE(source->GetNumber("Default", "FmvOn").has_value());
-    cProgramSettings settings;
-    settings.file = source;
-    settings.Read(*source);
-    EXPECT_FALSE(settings.editorMode);
-    EXPECT_TRUE(settings.fmvOn);
-    EXPECT_EQ(settings.xResolution, 1024);
-    EXPECT_EQ(settings.GetInt("Default", "DebugTexts", 7), 7);
-    EXPECT_TRUE(reports.Reports().empty()) << "a missing inf folder is not an error of the reader";
-}
-
-TEST(ProgramSettings, AnEmptyFileThrowsTheReadersError)
-{
-    cInfDataTree tree;
-    tree.Write(kProgramInf);
-    EXPECT_THROW(cSettingsSource::FromFile(kProgramInf), cFileException);
+    for (const bool missing : {true, false})
+    {
+        cInfDataTree tree;
+        tree.Write(missing ? "inf/fonts.inf" : kProgramInf);
+        EXPECT_THROW(cSettingsSource::FromFile(kProgramInf), cFileException) << (missing ? "missing" : "empty");
+    }
 }

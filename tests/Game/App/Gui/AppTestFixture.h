@@ -114,8 +114,8 @@ protected:
         // As the program's main does: the scene's kinds (the landscape's
         // models among them) and predefined passes are registered first.
         RunStartupRegistration();
-        tree.Write("inf/program.inf", programInf);
         WriteStartupData(tree);
+        tree.Write("inf/program.inf", programInf);
         // A new world's ground fetches its default textures.
         CopyBundled({"Gfx/Terrain/vegyesdetail.tga", "Gfx/Terrain/level_01/m1_000_000.dds"});
         if (recording)

@@ -2,11 +2,11 @@
 // in a copy of the bundled tree, read by the real game: a node of a class
 // that is not made by name, a vector written without its quotes in a
 // level's events or a save game's variables, an emptied game event or
-// variables file. Played, the load ends with the error and reaches the
-// caller that asked for the level or the save game; in the editor form the
-// designer is told once in a "Vantrel" box, however often the file meets
-// it, the level opens without what could not be read, and the events file
-// is not written over.
+// variables file, a syntax error in a level's entities or world. Played,
+// the load ends with the error and reaches the caller that asked for the
+// level or the save game; in the editor form the designer is told once in a
+// "Vantrel" box, however often the file meets it, the level opens without
+// what could not be read, and the file is not written over.
 #include "Common/Reflection/BoxedValue.h"
 #include "Common/Script/ESGlobalEvents.h"
 #include "Common/Script/ESGlobalVariables.h"
@@ -245,4 +245,43 @@ TEST(HandEditedFilesGame, AnUnknownClassInALevelsEventsShowsOneBoxAndAnEmptyEven
     ASSERT_NE(game.GetWorld(), nullptr);
     EXPECT_FALSE(game.GetWorld()->GetScriptEvents()->IsReadOnly()) << "the designer may add events";
     EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+}
+
+namespace
+{
+// A block closed that was never opened: the reader reads on past it.
+constexpr const char* kUnopenedBlock = "}\n";
+} // namespace
+
+TEST(HandEditedFilesGame, ASyntaxErrorInALevelsEntitiesOrWorldEndsItsLoadOrInTheEditorFormIsToldOnceAndTheFileKept)
+{
+    for (const char* file : {"levels/demo.entity", "levels/demo.world"})
+        for (const bool editorForm : {false, true})
+        {
+            SCOPED_TRACE(std::string(file) + (editorForm ? ", editor form" : ", played"));
+            const cDamagedTree data;
+            const std::string broken = data.tree.Read(file) + kUnopenedBlock;
+            data.tree.Write(file, broken);
+            cTrace trace;
+            if (!editorForm)
+            {
+                // The scenario list at the start reads the level's world too.
+                const std::string raised = RaisedByTheHandEditedFile([&] {
+                    cGame game(RecordingServices(trace));
+                    game.LoadOrSaveLevel(kHandEditedDemoLevel, cGame::kLoadMode);
+                });
+                EXPECT_NE(raised.find(file), std::string::npos) << "raised: " << raised;
+                EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+                continue;
+            }
+            cGame game(RecordingServices(trace, SettingsFrom(kHandEditedDemoInTheEditor)));
+            ASSERT_NE(game.GetWorld(), nullptr);
+            EXPECT_NE(game.GetWorld()->GetEntities().Find("SoundSource1"), nullptr) << "the level's entities are read";
+            ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
+            EXPECT_EQ(data.boxes[0].rfind("Vantrel: ", 0), 0u) << data.boxes[0];
+            EXPECT_NE(data.boxes[0].find(file), std::string::npos) << data.boxes[0];
+
+            game.LoadOrSaveLevel(kHandEditedDemoLevel, 0);
+            EXPECT_EQ(data.tree.Read(file), broken) << "what the editor could not read is not written over";
+        }
 }

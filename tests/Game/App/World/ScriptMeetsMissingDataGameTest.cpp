@@ -1,11 +1,12 @@
 // A level script that meets data the designer left out, in a copy of the
 // bundled tree, through the real game: a world event of the demo level fires
-// the signal's flare, whose sparks' particle definition is gone. Played, the
-// first pass that meets it ends its frame with the reader's error, and the
-// game goes on: the later passes meet it without a word and the mission's
-// own script hands out its objectives. In the editor form the designer is
-// told once and the level's scripts go on. With the definition there the
-// flare fires without a word.
+// the signal's flare, whose sparks' particle definition is gone, or hands
+// out an objective the mission objective table lacks. Played, the first pass
+// that meets it ends its frame with the error, and the game goes on: the
+// later passes meet it without a word and the mission's own script hands out
+// its objectives. In the editor form the designer is told once and the
+// level's scripts go on. With the definition there the flare fires without a
+// word.
 #include "Common/System/Exception.h"
 #include "Game/App/BundledTreeTest.h"
 #include "Game/App/Flow/ActiveMissionObjectives.h"
@@ -27,6 +28,10 @@ namespace
 constexpr const char* kFlareDemoLevel = "levels/demo.level";
 constexpr const char* kFlareDemoInTheEditor = "[Default]\n{\nEditorMode = 1\nLevel = \"levels/demo.level\"\n}\n";
 constexpr const char* kSparksFile = "inf/Effects/Particles/sparks.inf";
+// A world event that hands out an objective the table lacks.
+constexpr const char* kUnlistedObjectiveEvent =
+    "[Demo.Unlisted : cESEvent]\n{\nName = Demo.Unlisted\nEnabled = 1\nType = 8\n"
+    "[Procedures *]\n{\n[: cSAddObjective]\n{\nID = NOT_LISTED\n}\n}\n}\n";
 // A world event that fires the signal's flare.
 constexpr const char* kFlareEvent = "[Demo.Flare : cESEvent]\n{\nName = Demo.Flare\nEnabled = 1\nType = 8\n"
                                     "[Procedures *]\n{\n[: cEPlayEffect]\n{\nEntity = Signal1\n}\n}\n}\n";
@@ -47,14 +52,14 @@ public:
     cParticleDefinitionsOfThisTree& operator=(const cParticleDefinitionsOfThisTree&) = delete;
 };
 
-struct cFlarePlay
+struct cDemoPlay
 {
     std::vector<std::string> raised; // by each frame that raised
     int objectives = 0;
 };
 
-// The demo with the flare event played for kFlareFrames frames.
-cFlarePlay PlayTheFlare(bool editorForm)
+// The demo played for kFlareFrames frames.
+cDemoPlay PlayTheDemo(bool editorForm)
 {
     cTrace trace;
     int32_t now = 0;
@@ -67,7 +72,7 @@ cFlarePlay PlayTheFlare(bool editorForm)
     if (!editorForm)
         game.LoadOrSaveLevel(kFlareDemoLevel, cGame::kLoadMode);
     game.StartGame();
-    cFlarePlay play;
+    cDemoPlay play;
     for (int frame = 0; frame < kFlareFrames; ++frame)
     {
         now += kFlareFrameMs;
@@ -104,7 +109,7 @@ protected:
 TEST_F(ScriptMeetsMissingDataGame, PlayedTheFirstPassThatMeetsItEndsItsFrameWithTheErrorAndTheGameGoesOn)
 {
     ASSERT_NO_FATAL_FAILURE(LeaveOutTheSparks());
-    const cFlarePlay play = PlayTheFlare(false);
+    const cDemoPlay play = PlayTheDemo(false);
     ASSERT_EQ(play.raised.size(), 1u) << testing::PrintToString(play.raised);
     EXPECT_NE(play.raised[0].find("sparks.inf"), std::string::npos) << play.raised[0];
     EXPECT_EQ(play.objectives, kDemoStartingObjectives) << "the mission's script goes on";
@@ -114,7 +119,7 @@ TEST_F(ScriptMeetsMissingDataGame, PlayedTheFirstPassThatMeetsItEndsItsFrameWith
 TEST_F(ScriptMeetsMissingDataGame, InTheEditorFormTheDesignerIsToldOnceAndTheScriptsGoOn)
 {
     ASSERT_NO_FATAL_FAILURE(LeaveOutTheSparks());
-    const cFlarePlay play = PlayTheFlare(true);
+    const cDemoPlay play = PlayTheDemo(true);
     EXPECT_TRUE(play.raised.empty()) << play.raised.front();
     ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
     EXPECT_EQ(data.boxes[0].rfind("Vantrel: ", 0), 0u) << data.boxes[0];
@@ -127,9 +132,29 @@ TEST_F(ScriptMeetsMissingDataGame, WithItsDefinitionTheFlareFiresWithoutAWord)
     for (const bool editorForm : {false, true})
     {
         SCOPED_TRACE(editorForm ? "editor form" : "played");
-        const cFlarePlay play = PlayTheFlare(editorForm);
+        const cDemoPlay play = PlayTheDemo(editorForm);
         EXPECT_TRUE(play.raised.empty()) << play.raised.front();
         EXPECT_EQ(play.objectives, kDemoStartingObjectives);
     }
     EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+}
+
+TEST(ScriptMeetsAnUnlistedObjectiveGame, PlayedItsFirstPassEndsItsFrameOrInTheEditorFormItIsToldOnce)
+{
+    for (const bool editorForm : {false, true})
+    {
+        SCOPED_TRACE(editorForm ? "editor form" : "played");
+        const cParticleDefinitionsOfThisTree definitions;
+        const cDamagedTree data;
+        data.tree.Write("levels/demo.events", kUnlistedObjectiveEvent + data.tree.Read("levels/demo.events"));
+        const cDemoPlay play = PlayTheDemo(editorForm);
+        std::vector<std::string> told = editorForm ? data.boxes : play.raised;
+        ASSERT_EQ(told.size(), 1u) << testing::PrintToString(told);
+        EXPECT_NE(told[0].find("NOT_LISTED"), std::string::npos) << told[0];
+        if (editorForm)
+            EXPECT_TRUE(play.raised.empty()) << play.raised.front();
+        else
+            EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+        EXPECT_EQ(play.objectives, kDemoStartingObjectives) << "the mission's script goes on";
+    }
 }
