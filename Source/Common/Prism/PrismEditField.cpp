@@ -243,8 +243,9 @@ void cPrismEditField::Render()
         g_Text->alignment = m_HasFocus ? 0 : m_Align;
         g_Text->wrapWidth = area.width;
         DrawGuiText(m_Text, area.x, area.y, GetAreas().Scales(), 0, kHeightLimit);
+        // The cursor is a plain string in the 800 x 600 space, whether or not the areas scale.
         if (m_HasFocus && m_BlinkCounter < kCursorShownBelow)
-            DrawGuiText(kCursor, area.x + m_CursorOffset, area.y, GetAreas().Scales(), 0, kHeightLimit);
+            g_Text->DrawPlain(kCursor, area.x + m_CursorOffset, area.y);
         g_Text->color = 0xFFFFFFFF;
         if (g_Text->GetFontCount() > 0)
             g_Text->SetFont(g_Text->fonts[0].name);

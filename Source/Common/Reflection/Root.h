@@ -4,9 +4,10 @@
 // 3D scene classes, the event callback kinds): such a class keeps a static
 // tag list, the lists of the bases it names followed by its own tag, and
 // IsKindOf asks whether a tag is in it. A tag is the address of the class's
-// own list; the root's list holds the single tag null, so null stands once
-// for every path to the root. Reflected classes use their metaclass instead
-// (cClass::IsDerivedFrom) and keep the root's answer here.
+// own list; the root's tag is null, the single tag of its list, so null
+// stands once for every path to the root and every object is a root.
+// Reflected classes use their metaclass instead (cClass::IsDerivedFrom) and
+// keep the root's answer here.
 //
 //     class cCamera : public c3dRoot, public cMotivator, public cFog
 //     {
@@ -51,7 +52,8 @@ public:
     }
 
     bool Contains(const void* tag) const;
-    const void* GetTag() const { return this; }
+    // The class's own tag, the list's last: its address, null for the root's.
+    const void* GetTag() const { return m_Tags.data[m_Tags.count - 1]; }
     const tArray<const void*>& GetTags() const { return m_Tags; }
 
 private:

@@ -36,7 +36,9 @@ constexpr const char* kGrassValueNames[cGrassPart::kValueCount] = {
 constexpr const char* kGrassColourNames[cGrassPart::kColourCount] = {"MinTopColor", "MaxTopColor", "MinBottomColor",
                                                                      "MaxBottomColor"};
 constexpr const char* kHeightMapName = "HeightMap";
-constexpr const char* kNoGrowth = "%s: no grass grows on %g x %g in pieces of %g";
+constexpr const char* kNoPieces = "%s: grass cannot be cut into pieces of %g";
+constexpr const char* kTooManyPieces =
+    "%s: grass of %g x %g in pieces of %g is more than the %d pieces that fit in memory";
 constexpr const char* kNotThirtyTwoBits = "a distribution map must be an uncompressed 32-bit picture";
 constexpr const char* kTooLarge = "a distribution map must be at most 4096 x 4096";
 constexpr const char* kTooManyBlades = "%s: %d blades counted as %d";
@@ -82,7 +84,13 @@ void ColourRange(Argb min, Argb max, float (&low)[3], float (&range)[3])
     }
 }
 
-bool IsGrowableLength(float value) { return std::isfinite(value) && value > 0.0f; }
+// The pieces along a side: none for a side of no length, not a number for
+// one that is not a number.
+double PiecesAlong(float side, float partSize)
+{
+    const double pieces = std::ceil(double(side) / double(partSize));
+    return pieces > 0.0 ? pieces : std::isnan(pieces) ? pieces : 0.0;
+}
 
 } // namespace
 
@@ -195,18 +203,30 @@ cBendTarget& cGrassEntity::GetBendTarget(int index)
     return index == 0 ? cVegetable::GetBendTarget(0) : *m_PartBends[size_t(index - 1)];
 }
 
-cLogCause cGrassEntity::KindCause(const char* fault) const
+const cEntity& cGrassEntity::GetKind() const
 {
-    const cEntity* kind = GetPrototype() ? GetPrototype() : this;
-    return cLogCause(kind->GetName() + ": " + fault);
+    if (const cEntity* prototype = GetPrototype())
+        return *prototype;
+    return *this;
 }
 
-bool cGrassEntity::HasGrowableSize() const
+cLogCause cGrassEntity::KindCause(const char* fault) const { return cLogCause(GetKind().GetName() + ": " + fault); }
+
+bool cGrassEntity::CanBeCut() const
 {
-    if (!IsGrowableLength(m_Width) || !IsGrowableLength(m_Height) || !IsGrowableLength(m_PartSize))
-        return false;
-    const double pieces = std::ceil(double(m_Width) / m_PartSize) * std::ceil(double(m_Height) / m_PartSize);
-    return pieces <= double(kMaxPieces);
+    CString fault;
+    // The size of the pieces is the kind's: one fault for all its rectangles.
+    if (!(m_PartSize > 0.0f))
+        fault.Format(kNoPieces, GetKind().GetName().GetString(), double(m_PartSize));
+    // A side of no length counts one piece: the other side's are walked still.
+    else if (!(std::max(PiecesAlong(m_Width, m_PartSize), 1.0) * std::max(PiecesAlong(m_Height, m_PartSize), 1.0) <=
+               double(kMaxPieces)))
+        fault.Format(kTooManyPieces, GetName().GetString(), double(m_Width), double(m_Height), double(m_PartSize),
+                     kMaxPieces);
+    if (fault.IsEmpty())
+        return true;
+    cDataErrors::Raise(cException(fault, kSimpleExceptionKind));
+    return false;
 }
 
 void cGrassEntity::ReadDistribution(cDistribution& map) const
@@ -241,14 +261,10 @@ void cGrassEntity::Reinit()
     CrtSrand(uint32_t(ClampToInt((pos.x + pos.y) * kSeedScale, std::numeric_limits<int>::min(), kLargestSeed)));
     m_Generated = true;
     DestroyParts();
-    if (!HasGrowableSize())
-    {
-        WarningLog.Printf(KindCause("no grass grows in its sizes"), kNoGrowth, GetName().GetString(), double(m_Width),
-                          double(m_Height), double(m_PartSize));
+    if (!CanBeCut())
         return;
-    }
     const tVec2 origin = {pos.x - m_Width / 2.0f, pos.y - m_Height / 2.0f};
-    const int columns = int(std::ceil(m_Width / m_PartSize)), rows = int(std::ceil(m_Height / m_PartSize));
+    const int columns = int(PiecesAlong(m_Width, m_PartSize)), rows = int(PiecesAlong(m_Height, m_PartSize));
     cDistribution map;
     try
     {

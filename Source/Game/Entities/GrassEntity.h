@@ -6,7 +6,9 @@
 // dense, tall and coloured they are is read from an optional distribution
 // map, an uncompressed 32-bit TGA picture stretched over the rectangle; a
 // map that cannot be used stops the growing with its error (DataErrors.h),
-// rather than grow blades where the map would have none. The
+// rather than grow blades where the map would have none, and so does a
+// rectangle that cannot be cut into pieces (a piece size of none, more
+// pieces than fit in memory). The
 // kinds of blade are the props' cGrassPart objects. The C runtime's random
 // generator is seeded from the position alone, so every peer of a network
 // game and every reload grow the same grass. The pieces are plain scene
@@ -27,6 +29,7 @@
 #include "Game/Entities/Vegetable.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -132,8 +135,17 @@ class cGrassEntity : public cVegetable
     DECLARE_CLASS(cGrassEntity, cVegetable);
 
 public:
-    // Grass is not grown over more pieces than this.
-    static constexpr int kMaxPieces = 4096;
+    // What one piece holds beside its blades: its model, the model's
+    // definition, mesh, material and buffers, its bend target and its
+    // entries in the scene and the model map. bench_Entities measures it
+    // (BM_GrassFieldPieces): about 10,100 bytes in some 70 blocks, here
+    // rounded up with the allocator's own bytes of each block.
+    static constexpr int64_t kPieceBytes = 12 * 1024;
+    // The memory a field's pieces may take together: a field that needs
+    // more does not fit beside the rest of a level.
+    static constexpr int64_t kMaxPiecesBytes = int64_t(1) << 30;
+    // The most pieces a field is cut into.
+    static constexpr int kMaxPieces = int(kMaxPiecesBytes / kPieceBytes);
     // Distribution maps larger than this a side are refused.
     static constexpr int kMaxMapSide = 4096;
     // Blades spread over the whole rectangle at most: above it, a level's
@@ -194,9 +206,13 @@ private:
     // that cannot be read, or is not a 32-bit picture of at most
     // kMaxMapSide a side, raises its file or TGA error.
     void ReadDistribution(cDistribution& map) const;
-    bool HasGrowableSize() const;
-    // A fault of the grass's sizes or blades is met by every rectangle of
-    // its kind (the prototype's values are theirs): one warning box for all.
+    // Whether the rectangle can be cut into pieces that fit in memory; a
+    // field that cannot is data its level cannot have (DataErrors.h).
+    bool CanBeCut() const;
+    // The prototype whose values the rectangle has, or the entity itself.
+    const cEntity& GetKind() const;
+    // A fault of the grass's blades is met by every rectangle of its kind
+    // (the prototype's values are theirs): one warning box for all.
     cLogCause KindCause(const char* fault) const;
     cGrassProps* GetGrassProps() const;
 

@@ -248,22 +248,32 @@ TEST_F(PrismEditFieldTest, EscapeRestoresTheLastCommittedText)
     EXPECT_FALSE(Field("Wide").HasFocus());
 }
 
+// The text is laid out; the cursor is a plain "|" in the text's colour at
+// the cursor's offset from the field's corner, drawn while the blink
+// counter is below 44.
 TEST_F(PrismEditFieldTest, TheCursorBlinksWhileFocused)
 {
     Focus("Narrow");
-    const auto drawnRuns = [this] {
+    const auto drawnCursors = [this] {
         cTextRuns::Runs().clear();
+        cTextRuns::Plain().clear();
         Field("Narrow").Render();
-        return cTextRuns::Runs().size();
+        EXPECT_EQ(cTextRuns::Runs().size(), 1u) << "the text";
+        return cTextRuns::Plain();
     };
-    EXPECT_EQ(drawnRuns(), 2u); // the text and the cursor
+    const std::vector<cTextRuns::cPlain> shown = drawnCursors();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "|");
+    EXPECT_FLOAT_EQ(shown[0].x, 100.0f + Field("Narrow").GetCursorOffset());
+    EXPECT_FLOAT_EQ(shown[0].y, 150.0f);
+    EXPECT_EQ(shown[0].color, 0xFFFFFFFFu);
     for (int i = 0; i < cPrismEditField::kCursorShownBelow; ++i)
         Field("Narrow").BlinkCursor(0);
-    EXPECT_EQ(drawnRuns(), 1u);
+    EXPECT_TRUE(drawnCursors().empty());
     for (int i = cPrismEditField::kCursorShownBelow; i <= cPrismEditField::kBlinkLast; ++i)
         Field("Narrow").BlinkCursor(0);
     EXPECT_EQ(Field("Narrow").GetBlinkCounter(), 0);
-    EXPECT_EQ(drawnRuns(), 2u);
+    EXPECT_EQ(drawnCursors().size(), 1u);
     // The first area is one font line high; the text area as wide as the text.
     EXPECT_FLOAT_EQ(Field("Narrow").GetAreas().GetArea(0).height, 16.0f);
     EXPECT_FLOAT_EQ(Field("Narrow").GetAreas().GetArea(Field("Narrow").GetTextArea()).width, 20.0f);

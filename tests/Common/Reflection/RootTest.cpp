@@ -37,10 +37,11 @@ TEST(Root, TheLightKindTestAsksTheTagList)
     cRoot root;
     cTestLight light;
     cTestCamera camera;
-    EXPECT_TRUE(root.IsKindOf(nullptr));
+    EXPECT_EQ(cRoot::GetTag(), nullptr) << "the root's tag is null";
+    EXPECT_TRUE(root.IsKindOf(cRoot::GetTag()));
     EXPECT_FALSE(root.IsKindOf(cTestNode::GetTag()));
 
-    EXPECT_TRUE(light.IsKindOf(nullptr));
+    EXPECT_TRUE(light.IsKindOf(cRoot::GetTag())) << "every object is a root";
     EXPECT_TRUE(light.IsKindOf(cTestNode::GetTag()));
     EXPECT_TRUE(light.IsKindOf(cTestLight::GetTag()));
     EXPECT_FALSE(light.IsKindOf(cTestCamera::GetTag()));

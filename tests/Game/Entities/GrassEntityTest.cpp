@@ -2,8 +2,8 @@
 // by area, a layout that depends on the position only, pieces carried and
 // turned with the entity without growing again, filed under the entity
 // so a pick on a blade finds it, its shade written piece by piece, and
-// sizes and counts from outside refused with a warning, distribution maps
-// that cannot be used raised.
+// sizes the rectangle cannot be cut by and distribution maps that cannot be
+// used raised.
 #include "Game/Entities/GrassEntity.h"
 
 #include "BenderSources.h"
@@ -195,36 +195,57 @@ TEST_F(GrassEntityTest, ItsShadeIsEveryPiecesInOrder)
     EXPECT_TRUE(file.IsAtEnd());
 }
 
-TEST_F(GrassEntityTest, SizesAndCountsFromOutsideGrowNoGrassRatherThanHang)
+// Sizes the rectangle cannot be cut by, and counts of pieces that would not
+// fit in memory, are refused with their error; a side of no length is cut
+// into no pieces, as the cutting does, and a negative count grows nothing.
+TEST_F(GrassEntityTest, SizesThatCannotBeCutAreRaisedAndSidesOfNoLengthGrowNoPiece)
 {
+    const float kEndless = std::numeric_limits<float>::infinity();
     struct cCase
     {
         float width, height, partSize;
+        const char* raised; // how the error's message starts; null: no error, no piece
         const char* what;
     };
-    const cCase refused[] = {{std::nanf(""), 10, 10, "a width that is no number"},
-                             {10, -1, 10, "a negative height"},
-                             {10, 10, 0, "pieces of no size"},
-                             {10000, 10000, 1, "a hundred million pieces"},
-                             {std::numeric_limits<float>::infinity(), 10, 10, "an endless width"}};
-    cGrassEntity& grass = Place(*meadow, "Meadow1", {50, 40, 2});
-    for (const cCase& c : refused)
+    const cCase cases[] = {
+        {10, 10, 0, "Meadow: grass cannot be cut into pieces of 0", "pieces of no size"},
+        {10, 10, -10, "Meadow: grass cannot be cut into pieces of -10", "pieces of a negative size"},
+        {10, 10, std::nanf(""), "Meadow: grass cannot be cut into pieces of nan", "pieces of a size that is no number"},
+        {10000, 10000, 1, "Meadow1: grass of 10000 x 10000 in pieces of 1 is more than", "a hundred million pieces"},
+        {kEndless, 10, 10, "Meadow1: grass of inf x 10", "an endless width"},
+        {1e30f, 0, 10, "Meadow1: grass of 1e+30 x 0", "columns without end, each of no piece"},
+        {std::nanf(""), 10, 10, "Meadow1: grass of nan x 10", "a width that is no number"},
+        {10, -1, 10, nullptr, "a negative height"},
+        {0, 10, 10, nullptr, "a width of nothing"},
+    };
+    for (const cCase& c : cases)
     {
         SCOPED_TRACE(c.what);
-        warnings.clear();
-        // Each case is a run of its own: a kind's sizes show their box once in a run.
-        WarningLog.ForgetBoxedCauses();
-        grass.SetPartSize(c.partSize);
-        grass.SetAreaHeight(c.height);
-        grass.SetAreaWidth(c.width);
-        EXPECT_EQ(grass.GetParts().count, 0);
-        ASSERT_FALSE(warnings.empty());
-        EXPECT_NE(warnings.back().find("Meadow1"), std::string::npos) << warnings.back();
-        grass.SetPartSize(10);
-        grass.SetAreaHeight(10);
-        grass.SetAreaWidth(10);
+        meadow->SetAreaWidth(c.width);
+        meadow->SetAreaHeight(c.height);
+        meadow->SetPartSize(c.partSize);
+        std::string raised;
+        try
+        {
+            Place(*meadow, "Meadow1", {50, 40, 2});
+        }
+        catch (const cException& error)
+        {
+            raised = error.GetMessage().GetString();
+        }
+        if (c.raised)
+            EXPECT_EQ(raised.rfind(c.raised, 0), 0u) << "raised: " << raised;
+        else
+            EXPECT_EQ(raised, "");
+        auto* grass = ObjectCast<cGrassEntity>(root.Find("Meadow1"));
+        ASSERT_NE(grass, nullptr);
+        EXPECT_EQ(grass->GetParts().count, 0);
+        End(*grass);
     }
-    warnings.clear();
+    meadow->SetAreaWidth(10);
+    meadow->SetAreaHeight(10);
+    meadow->SetPartSize(10);
+    cGrassEntity& grass = Place(*meadow, "Meadow1", {50, 40, 2});
     grass.SetNodeCount(-50);
     ASSERT_EQ(grass.GetParts().count, 1);
     EXPECT_EQ(Quads(*grass.GetParts()[0]), 0) << "a negative count grows nothing";

@@ -8,7 +8,8 @@
 // the fog of war keeping an enemy squad dark and undrawn until the player's
 // squad, sent towards it, spots it; the demo scenario played to its end by
 // the player's orders, won and lost, on clocks the test runs, ending on the
-// finished screen that reads the world's losses and the mission's time.
+// finished screen that reads the world's losses and the mission's time; on
+// a 1024 x 768 view, the lobby's name field's cursor drawn at the view's scale.
 #include "Common/Prism/Prism.h"
 #include "Common/Script/ESGlobalVariables.h"
 #include "Common/Prism/PrismEditField.h"
@@ -690,6 +691,89 @@ TEST_F(FrontEndTest, TheLobbysTextsStandOutFromTheLandscapeBehindThem)
     ASSERT_TRUE(Reaches("MultiplayerMenu"));
     Dialog<cMainMenu>().Quit();
     EXPECT_EQ(app->Run(), 0);
+}
+
+namespace
+{
+// The player's options choosing the third of the modes the device offers,
+// after 640 x 480 and 800 x 600: a window the game sees at 1024 x 768.
+constexpr const char* kLargeViewOptions = "Resolution = 2\n";
+constexpr int kLargeViewWidth = 1024, kLargeViewHeight = 768;
+// The pause source the name field's blink is held with.
+constexpr int kBlinkHeld = 0;
+// What a white bar raises each channel of a dark panel by, at least.
+constexpr int kBarLift = 48;
+
+// Whether the pixel of `lit` is brighter than that of `unlit` in every channel by the lift.
+bool LitOver(const tKeptFrame& lit, const tKeptFrame& unlit, int x, int y)
+{
+    const size_t at = size_t(x) * 4;
+    for (size_t channel = 0; channel < 3; ++channel)
+        if (int(lit[size_t(y)][at + channel]) - int(unlit[size_t(y)][at + channel]) < kBarLift)
+            return false;
+    return true;
+}
+} // namespace
+
+// The lobby's name field, taken by a click on a 1024 x 768 view, shows its
+// cursor as a plain string of its font: the "|" in the field's white at the
+// cursor's place in the 800 x 600 space scaled to the view, drawn the
+// font's line high at the view's scale, lower than the field's own text,
+// which is laid out at the font's own size, reaches.
+TEST_F(FrontEndTest, OnALargerViewTheNameFieldsCursorIsItsFontsBarScaledToTheView)
+{
+    MakeReadBackApp(kProgramInf, true);
+    CopyTheBundledTree(kProgramInf);
+    tree.Write("inf/options.inf", kLargeViewOptions);
+    const std::vector<int> ports = FreeUdpPorts(2);
+    tree.Write("game_inf/mplayer.dat", LoopbackMultiplayerSettings(ports[0], ports[1]));
+    ASSERT_TRUE(app->InitInstance());
+    app->SetActive(true);
+    ASSERT_TRUE(PumpUntil([&] {
+        return RunFrames(1) && device->width == kLargeViewWidth && device->height == kLargeViewHeight;
+    })) << device->width << " x " << device->height;
+    SkipToTheMainMenu();
+    Click("MainMenu", "Multiplayer");
+    ASSERT_TRUE(Reaches("MultiplayerMenu"));
+    Click("MultiplayerMenu", "CreateServer");
+    ASSERT_TRUE(Reaches(cMultiplayerOptions::kName)) << "the game is created";
+    auto& name = dynamic_cast<cPrismEditField&>(Control(cMultiplayerOptions::kName, "Name"));
+    Click(cMultiplayerOptions::kName, "Name");
+    ASSERT_TRUE(name.HasFocus()) << "a click gives the field the keyboard";
+    MouseOver(400, 590);
+    // A frame with the cursor shown and one with it hidden, the visual clock held for each.
+    const auto heldFrame = [&](bool shown) {
+        VisualTimerServer.ClearPauseSource(kBlinkHeld);
+        EXPECT_TRUE(
+            FramesUntil([&] { return (name.GetBlinkCounter() < cPrismEditField::kCursorShownBelow) == shown; }));
+        VisualTimerServer.SetPauseSource(kBlinkHeld);
+        RunFrames(2);
+        return device->rows;
+    };
+    const tKeptFrame shown = heldFrame(true);
+    const tKeptFrame hidden = heldFrame(false);
+    VisualTimerServer.ClearPauseSource(kBlinkHeld);
+
+    const cPrism2dAreas::cRect& area = name.GetAreas().GetArea(0);
+    const float sx = float(kLargeViewWidth) / 800.0f, sy = float(kLargeViewHeight) / 600.0f;
+    const float scaledLine = g_Text->GetFontHeight(cPrismText::kDefaultFont), ownLine = scaledLine / sy;
+    const int left = int(sx * (area.x + name.GetCursorOffset()) + 0.5f), top = int(sy * area.y + 0.5f);
+    int lit = 0, leftmost = kLargeViewWidth, lowest = 0;
+    for (int y = std::max(0, top - 8); y < std::min(kLargeViewHeight, top + int(scaledLine) + 8); ++y)
+        for (int x = std::max(0, left - 8); x < std::min(kLargeViewWidth, left + 16); ++x)
+            if (LitOver(shown, hidden, x, y))
+            {
+                ++lit;
+                leftmost = std::min(leftmost, x);
+                lowest = std::max(lowest, y);
+            }
+    ASSERT_GT(lit, 4) << "the cursor shows, and hides as it blinks";
+    EXPECT_GE(leftmost, left) << "its bar stands in its glyph's place from the cursor's";
+    EXPECT_LE(leftmost, left + 8);
+    // The bar reaches its cell's foot: past half way from the font's own line to its line at the view's scale.
+    EXPECT_GT(float(lowest), float(top) + (ownLine + scaledLine) / 2) << "drawn the line high at the view's scale";
+    EXPECT_LE(float(lowest), float(top) + scaledLine + 2);
+    CloseLikeAPlayer();
 }
 
 namespace

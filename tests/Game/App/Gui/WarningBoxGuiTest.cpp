@@ -2,10 +2,9 @@
 // tree with one fault in it, played on the test's game clock: a fault met
 // again and again (by every unit every tick, every frame a radio message
 // shows, every explosion, every control and squad that shows a picture,
-// every rectangle of a kind of grass, every binding of a game screen, a
-// chain of credits files that names a broken one) shows its "WARNING" box
-// once. Its line is written each time the
-// fault is met, and the game goes on.
+// every binding of a game screen, a chain of credits files that names a
+// broken one) shows its "WARNING" box once. Its line is written each time
+// the fault is met, and the game goes on.
 #include "Game/App/Gui/TestGameClock.h"
 #include "Game/Audio/Messages.h"
 #include "Game/Effects/DirtMark.h"
@@ -202,18 +201,6 @@ const cRepeatedFault kRepeatedFaults[] = {
      },
      [](WarningBoxGuiTest& test) { ASSERT_TRUE(test.PlayFor(2000)); },
      "The GUI has no screen Options for its game screen", "Options", 10},
-    {"GrasslessMeadows",
-     [](WarningBoxGuiTest& test) {
-         test.Replace("inf/Prototypes/Meadow.inf", "PartSize = 12", "PartSize = 0");
-         test.tree.Write("levels/demo.entity", test.tree.Read("levels/demo.entity") +
-                                                   "[Meadow2 / Meadow]\n{\nPos = \"100, 90, 10\"\n}\n"
-                                                   "[Meadow3 / Meadow]\n{\nPos = \"80, 90, 10\"\n}\n");
-     },
-     [](WarningBoxGuiTest& test) {
-         ASSERT_NO_FATAL_FAILURE(test.PlayTheDemo());
-         ASSERT_TRUE(test.PlayFor(1000));
-     },
-     "no grass grows on", "no grass grows on", 3},
 };
 
 std::string FaultName(const testing::TestParamInfo<cRepeatedFault>& info) { return info.param.name; }

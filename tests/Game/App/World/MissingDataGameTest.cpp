@@ -1,8 +1,8 @@
 // Data a designer left out or broke, in a copy of the bundled tree, read by
 // the real game as it loads the demo level: a time of the message popups,
-// the meadow's distribution map (gone, or a 24-bit picture), the squad its
-// riflemen name, a movement of the soldiers' set, the formations (the file
-// gone, or holding none). Played, the level does not load (world gone), or
+// the meadow's distribution map (gone, or a 24-bit picture) and the size of
+// its pieces (none), the squad its riflemen name, a movement of the
+// soldiers' set, the formations (the file gone, or holding none). Played, the level does not load (world gone), or
 // for the movement its play does not start, and the error reaches the
 // caller that started it; in the editor form the level loads and plays and
 // the designer is told once in a "Vantrel" box, however many entities meet
@@ -61,6 +61,15 @@ const cMissingCase kMissingCases[] = {
     {"the meadow's distribution map",
      [](const cDamagedTree& data) { return std::filesystem::remove(data.tree.Root() / "textures/nature/meadow_map.tga"); },
      "meadow_map.tga"},
+    {"the meadows' pieces of no size",
+     [](const cDamagedTree& data) {
+         // Three meadows of the kind: one fault.
+         data.tree.Write("levels/demo.entity", data.tree.Read("levels/demo.entity") +
+                                                   "[Meadow2 / Meadow]\n{\nPos = \"100, 90, 10\"\n}\n"
+                                                   "[Meadow3 / Meadow]\n{\nPos = \"80, 90, 10\"\n}\n");
+         return data.Replace("inf/Prototypes/Meadow.inf", "PartSize = 12", "PartSize = 0");
+     },
+     "Meadow: grass cannot be cut into pieces of 0"},
     {"a 24-bit distribution map",
      [](const cDamagedTree& data) {
          data.tree.Write("textures/nature/meadow_map.tga", image_files::Tga(2, 2, 24, std::string(12, '\x80')));

@@ -5,7 +5,8 @@
 // placed in it and emitting every tick, plays its effect server's "Flow"
 // for ten minutes of game time with the live effect servers bounded. The
 // level's ambient sound sources play their loops: the pond's water is heard
-// by a listener beside it, not by one at the valley's far end.
+// by a listener beside it, not by one at the valley's far end. A meadow
+// sized 700 x 700 in pieces of 10 grows its 4,900 pieces.
 #include "Common/Scene/Camera.h"
 #include "Common/Sound/SoundEffect.h"
 #include "Common/Sound/SoundEffect3D.h"
@@ -29,6 +30,7 @@
 #include "Platform/DirectSound/AudioOutput.h"
 #include "Platform/DirectSound/SteppedAudioOutput.h"
 #include "Platform/Framework/MessageBox.h"
+#include "TestSupport/DamagedTree.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
@@ -137,6 +139,37 @@ TEST(NatureGame, TheDemoLevelRainsForTenSecondsAndSavesItsWeatherAndShadeAgainBy
     // weather's, and a reload places the camera anew.
     EXPECT_EQ(WeatherSection(tree.Read("levels/again.world")), WeatherSection(tree.Read("levels/saved.world")));
     EXPECT_NE(WeatherSection(tree.Read("levels/saved.world")).find("[Rain : cWeatherRain]"), std::string::npos);
+}
+
+// A meadow of 700 x 700 in pieces of 10, as a designer sizes it, grows one
+// piece for each of its 70 x 70 squares, the pieces tiling its rectangle
+// from its lower corner, and the game loads it without a word.
+TEST(NatureGame, AMeadowOf700By700InPiecesOf10GrowsItsFourThousandNinehundredPieces)
+{
+    constexpr int kSide = 70;
+    const cDamagedTree data;
+    ASSERT_TRUE(data.Replace("inf/Prototypes/Meadow.inf", "PartSize = 12", "PartSize = 10"));
+    ASSERT_TRUE(data.Replace("levels/demo.entity", "Width = 40.000000\nHeight = 24.000000",
+                             "Width = 700\nHeight = 700\nNodeCount = 44100"));
+    cTrace trace;
+    cGame game(RecordingServices(trace));
+    game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+    ASSERT_NE(game.GetWorld(), nullptr);
+    auto* meadow = ObjectCast<cGrassEntity>(game.GetWorld()->GetEntities().Find("Meadow1"));
+    ASSERT_NE(meadow, nullptr);
+    const tArray<cGrassModel*>& parts = meadow->GetParts();
+    ASSERT_EQ(parts.count, kSide * kSide);
+    const tVec3<float> pos = meadow->GetPos();
+    const tVec3<float> first = parts[0]->GetPosition(), last = parts[parts.count - 1]->GetPosition();
+    EXPECT_FLOAT_EQ(first.x, pos.x - 345) << "the first piece's centre, 5 in from the lower corner";
+    EXPECT_FLOAT_EQ(first.y, pos.y - 345);
+    EXPECT_FLOAT_EQ(last.x, pos.x + 345) << "the last piece's centre, 5 in from the upper corner";
+    EXPECT_FLOAT_EQ(last.y, pos.y + 345);
+    int bladed = 0;
+    for (cGrassModel* part : parts)
+        bladed += part->GetTriangleCount() > 0;
+    EXPECT_GT(bladed, 0) << "the pieces over the distribution map's grass grow blades";
+    EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
 }
 
 TEST(NatureGame, TheBundledBrookFlowsEveryTickForTwoMinutesWithBoundedLiveServers)

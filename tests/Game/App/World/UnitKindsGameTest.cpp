@@ -1,5 +1,6 @@
 // The unit kinds in the real game on the bundled data: each kind's
-// prototype reads with its shade, model and mark effects, and a helicopter
+// prototype reads with its shade, model and mark effects, the soldier's
+// model and its parts answer the kind test for their kinds, and a helicopter
 // placed over open ground in the demo level raises its rotor dust from the
 // bundled particle definition through the game's particle systems. A tank
 // driving over the slope leaves tracks where the ground is in plain sight.
@@ -9,6 +10,11 @@
 // starts with its wheels straight, whatever steering the level holds.
 #include "Common/Math/Matrix.h"
 #include "Common/Reflection/Class.h"
+#include "Common/Scene/Models/Dummy.h"
+#include "Common/Scene/Models/Meshes/3dObject.h"
+#include "Common/Scene/Models/Meshes/Base3dObject.h"
+#include "Common/Scene/Models/ModelKinds.h"
+#include "Common/Scene/Models/ModelServer.h"
 #include "Common/Scene/Roots/3dRoot.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Scene.h"
@@ -53,7 +59,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,6 +107,61 @@ struct cTankOnTheSlope
     cSquad* squad = nullptr;
     cTank* tank = nullptr;
 };
+
+// The soldier's model from the bundled tree through the model server: the
+// model, a mesh and a dummy of it, their definitions and a reflected
+// object each answer the kind test for their own kinds and the root's, the
+// null tag, and for no other.
+void ExpectTheSoldiersModelToAnswerForItsKinds(const cRoot& reflected)
+{
+    cModel* model = cModelServer::Instance()->GetModel("models/soldier.bmod");
+    ASSERT_NE(model, nullptr);
+    c3dRoot* body = model->FindNode("BODY");
+    c3dRoot* spine = model->FindNode("BIP01 SPINE1");
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(spine, nullptr);
+    const struct
+    {
+        const char* name;
+        const void* tag;
+    } kinds[] = {{"cRoot", cRoot::GetTag()},
+                 {"c3dNode", c3dNode::GetTag()},
+                 {"cModel", cModel::GetTag()},
+                 {"cDynamicModel", cDynamicModel::GetTag()},
+                 {"c3dObject", c3dObject::GetTag()},
+                 {"cDummy", cDummy::GetTag()},
+                 {"cBase", cBase::GetTag()},
+                 {"cBaseModel", cBaseModel::GetTag()},
+                 {"cBase3dObject", cBase3dObject::GetTag()},
+                 {"cBaseDummy", cBaseDummy::GetTag()}};
+    ASSERT_NE(model->GetModelDefinition(), nullptr);
+    ASSERT_NE(body->GetDefinition(), nullptr);
+    ASSERT_NE(spine->GetDefinition(), nullptr);
+    // The scene classes reach the root on several paths: the kind test is
+    // asked through the object's own class.
+    const auto answers = [](const auto* object) { return [object](const void* tag) { return object->IsKindOf(tag); }; };
+    const struct
+    {
+        const char* what;
+        std::function<bool(const void*)> isKindOf;
+        std::set<std::string> kinds; // besides cRoot
+    } rows[] = {
+        {"the model", answers(model), {"c3dNode", "cModel", "cDynamicModel"}},
+        {"its body", answers(body), {"c3dNode", "c3dObject"}},
+        {"its spine", answers(spine), {"c3dNode", "cDummy"}},
+        {"the model's definition", answers(model->GetModelDefinition()), {"cBase", "cBaseModel"}},
+        {"the body's definition", answers(body->GetDefinition()), {"cBase", "cBase3dObject"}},
+        {"the spine's definition", answers(spine->GetDefinition()), {"cBase", "cBaseDummy"}},
+        {"a reflected object", answers(&reflected), {}},
+    };
+    for (const auto& row : rows)
+        for (const auto& kind : kinds)
+        {
+            const bool expected = kind.tag == cRoot::GetTag() || row.kinds.count(kind.name) > 0;
+            EXPECT_EQ(row.isKindOf(kind.tag), expected) << row.what << " as " << kind.name;
+        }
+    model->Destruct();
+}
 } // namespace
 
 TEST_F(UnitKindsGameTest, TheKindsReadFromTheBundledPrototypesAndAHelicopterRaisesDust)
@@ -140,6 +203,7 @@ TEST_F(UnitKindsGameTest, TheKindsReadFromTheBundledPrototypesAndAHelicopterRais
         EXPECT_TRUE(shade->GetEnabled()) << row.name;
         EXPECT_EQ(Text(shade->GetImageName()), "models/shade.tga") << row.name;
     }
+    ExpectTheSoldiersModelToAnswerForItsKinds(*prototypes.Find("Rifleman"));
     const auto* tankEffects = ObjectCast<cUnitEffects>(ObjectCast<cEntity>(prototypes.Find("Tank"))->GetEffects());
     ASSERT_NE(tankEffects, nullptr);
     EXPECT_EQ(Text(tankEffects->GetDustEffect()), "Dust");
