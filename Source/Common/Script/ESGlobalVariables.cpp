@@ -12,6 +12,8 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 
+#include <memory>
+
 IMPLEMENT_CLASS(cESGlobalVariables);
 IMPLEMENT_CLASS(cESGlobalVariables::cGMVar);
 
@@ -53,6 +55,21 @@ cObject* ReadFirstObject(const CString& fileName)
         RaiseUnreadScriptFile(fileName, e);
         return nullptr;
     }
+}
+
+// The global variables of the file. One whose section holds an object of
+// another class is not what a save writes: as for a file that cannot be
+// read, its script error, then its error is raised (told once in the editor
+// form, the answer null).
+cESGlobalVariables* ReadVariables(const CString& fileName)
+{
+    std::unique_ptr<cObject> object(ReadFirstObject(fileName));
+    if (!object || ObjectCast<cESGlobalVariables>(object.get()))
+        return static_cast<cESGlobalVariables*>(object.release());
+    const CString refused = CString(kObjectName) + ": the file holds a " + object->GetClass()->GetName();
+    PostScriptError(fileName + ": " + refused);
+    RaiseUnreadScriptFile(fileName, cFileException(0, fileName, refused));
+    return nullptr;
 }
 } // namespace
 
@@ -182,15 +199,9 @@ void cESGlobalVariables::Load(const CString& fileName)
 {
     if (!FileExists(fileName, ePathOrigin::eOutside))
         return;
-    cObject* object = ReadFirstObject(fileName);
-    auto* loaded = ObjectCast<cESGlobalVariables>(object);
+    cESGlobalVariables* loaded = ReadVariables(fileName);
     if (!loaded)
-    {
-        if (object)
-            PostScriptError(fileName + ": " + kObjectName + ": the file holds a " + object->GetClass()->GetName());
-        delete object;
         return;
-    }
     if (s_GlobalVariables)
     {
         Leave(s_GlobalVariables);

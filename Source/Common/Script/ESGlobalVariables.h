@@ -68,10 +68,10 @@ public:
     // The object as a section of `root`, as Save writes it.
     void WriteTo(cIASection* root);
     // Puts the object read from the file in place of the current one (which
-    // is deleted), under the one name the object has. A missing file changes
-    // nothing; a file that holds no global variables is reported and changes
-    // nothing; one that cannot be read raises its error (in the editor form
-    // it is told once and changes nothing).
+    // is deleted), under the one name the object has. A missing or empty
+    // file changes nothing; one that cannot be read, or holds an object of
+    // another class, raises its error after its script error (in the editor
+    // form it is told once and changes nothing).
     static void Load(const CString& fileName);
     // Takes the object out of the named objects and deletes it; the next
     // Instance makes a new one.

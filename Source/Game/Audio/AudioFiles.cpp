@@ -5,6 +5,14 @@
 #include "Common/System/File.h"
 #include "Common/System/TabTable.h"
 
+void PassOnNamingFile(const cException& error, const CString& fileName)
+{
+    if (dynamic_cast<const cFileException*>(&error))
+        cDataErrors::PassOn(error);
+    else
+        cDataErrors::Raise(cFileException(0, fileName, error.GetMessage()));
+}
+
 void ForEachKitRow(const CString& kitFileName, const std::function<void(const cTabTable& kit, int row)>& visit)
 {
     // Without its kit no unit speaks, or no radio message plays: raised, or
@@ -15,13 +23,8 @@ void ForEachKitRow(const CString& kitFileName, const std::function<void(const cT
         for (int row = 0; row < kit.GetRowCount(); ++row)
             visit(kit, row);
     }
-    catch (const cFileException& error)
-    {
-        cDataErrors::PassOn(error);
-    }
     catch (const cException& error)
     {
-        // A column the kit lacks: the table's lookup does not say which file.
-        cDataErrors::Raise(cFileException(0, kitFileName, error.GetMessage()));
+        PassOnNamingFile(error, kitFileName);
     }
 }

@@ -1,12 +1,19 @@
-// The kits of the game-side audio: the tab-separated tables of the
-// conversations and of the speech.
+// The data files of the game-side audio: the kits (the tab-separated
+// tables of the conversations and of the speech), and the errors of the
+// readers of its files.
 #pragma once
 
 #include "Platform/Framework/String.h"
 
 #include <functional>
 
+class cException;
 class cTabTable;
+
+// Only from inside a handler of `error`, met reading the file: the error is
+// passed on (cDataErrors), as a file error naming the file when it is not
+// one already (a column lookup, a picture or model reader says no file).
+void PassOnNamingFile(const cException& error, const CString& fileName);
 
 // Visits each row of a kit (a tab-separated table with a header row) with
 // the table it belongs to. A kit that is missing or cannot be read, or lacks

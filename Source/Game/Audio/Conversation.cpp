@@ -101,14 +101,15 @@ void cConversationEntry::Show()
     host.AddConversationLine(MakeHistoryLine(host.GetGameTime(), m_Actor, text));
     if (!m_Running)
         return;
-    if (!host.IsCoverShown())
-    {
-        if (m_Speech)
-            m_Speech->Play();
-        if (cInGameMessages* panel = ConversationPanel())
-            panel->Show(m_HeadModelFile, text);
-    }
+    // Shown before the panel is: a head its loader refuses raises out of the
+    // panel, and the line must still end and hide it.
     m_Showing = true;
+    if (host.IsCoverShown())
+        return;
+    if (m_Speech)
+        m_Speech->Play();
+    if (cInGameMessages* panel = ConversationPanel())
+        panel->Show(m_HeadModelFile, text);
 }
 
 uint32_t cConversationEntry::Tick(int)
@@ -125,10 +126,12 @@ uint32_t cConversationEntry::Tick(int)
     }
     if (m_Timer == -1)
     {
+        // Counted as shown first: an error out of Show leaves a line that
+        // goes on without being shown again at every tick.
+        m_Timer = 0;
         Show();
         if (!m_Running)
             return kTimerRemove;
-        m_Timer = 0;
     }
     if (host.IsGamePaused())
     {

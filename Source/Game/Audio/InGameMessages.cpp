@@ -18,6 +18,7 @@
 #include "Common/System/StringUtils.h"
 #include "Common/Win32/Drawing/Image3d.h"
 #include "Common/Win32/Drawing/Image3dServer.h"
+#include "Game/Audio/AudioFiles.h"
 #include "Game/Audio/AudioHost.h"
 #include "Platform/Win32/SystemClock.h"
 
@@ -75,12 +76,21 @@ float TalkFrame(const cModel& model)
     return float(std::trunc(std::fmod(double(timeGetTime()) * kTalkSpeed, length)));
 }
 
-// A head that does not load: the message shows without it. The preload and
-// every message of its speaker meet the one file, which is the box's cause.
-void WarnHeadUnloaded(const CString& file, const cException& error)
+// The head model of the file, through the model cache; null after the
+// loader's error, named by the file, was told in the editor form. Played,
+// that error is raised: a head the loader refuses is as broken as any
+// model of the game.
+cModel* LoadHead(const CString& file)
 {
-    const CString head = "Message head " + ToLower(file);
-    WarningLog.Printf(cLogCause(head), "%s: %s", head.GetString(), error.GetMessage().GetString());
+    try
+    {
+        return cModelServer::Instance()->GetModel(file);
+    }
+    catch (const cException& error)
+    {
+        PassOnNamingFile(error, file);
+        return nullptr;
+    }
 }
 } // namespace
 
@@ -149,21 +159,17 @@ void cInGameMessages::Show(const CString& headModelFile, const CString& text)
     }
     SetHeadModel(nullptr);
     m_HeadModelFile = headModelFile;
-    if (!headModelFile.IsEmpty() && FileExists(headModelFile, ePathOrigin::eOutside))
-    {
-        try
-        {
-            cModel* model = cModelServer::Instance()->GetModel(headModelFile);
-            model->SetScene(&m_Screen->GetScene());
-            SetHeadModel(model);
-        }
-        catch (const cException& error)
-        {
-            WarnHeadUnloaded(headModelFile, error);
-        }
-    }
     ShowControl(kMessagesPanel, true);
     ShowControl(kMessagesHead, true);
+    // The text is up first: a head the loader refuses leaves it shown.
+    // A speaker whose head is not in the folder speaks without one.
+    if (headModelFile.IsEmpty() || !FileExists(headModelFile, ePathOrigin::eOutside))
+        return;
+    if (cModel* model = LoadHead(headModelFile))
+    {
+        model->SetScene(&m_Screen->GetScene());
+        SetHeadModel(model);
+    }
 }
 
 void cInGameMessages::Hide()
@@ -228,20 +234,14 @@ void cInGameMessages::PreloadMessageHeads()
     CString name;
     while (finder.Next(name))
     {
-        const CString file = kHeadFolder + name;
-        try
-        {
-            cModelServer::Instance()->GetModel(ToLower(file))->Destruct();
-        }
-        catch (const cException& error)
-        {
-            WarnHeadUnloaded(file, error);
-        }
+        if (cModel* head = LoadHead(ToLower(kHeadFolder + name)))
+            head->Destruct();
     }
     if (m_BackImage)
         return;
-    // A tree without the image (nor, then, its material) gets a panel
-    // without a back rather than the image loader's fatal error.
+    // A tree without the picture gets a panel without a back rather than
+    // the image loader's error. One the loader refuses is broken data:
+    // raised (told once in the editor form, the panel then without a back).
     if (!FileExists(kBackImage))
     {
         WarningLog.Printf("%s is missing: radio messages show without their back", kBackImage);
@@ -253,6 +253,6 @@ void cInGameMessages::PreloadMessageHeads()
     }
     catch (const cException& error)
     {
-        WarningLog.Printf("%s: %s", kBackImage, error.GetMessage().GetString());
+        PassOnNamingFile(error, kBackImage);
     }
 }

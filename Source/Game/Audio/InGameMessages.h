@@ -33,14 +33,18 @@ public:
     cInGameMessages(const cInGameMessages&) = delete;
     cInGameMessages& operator=(const cInGameMessages&) = delete;
 
-    // The text, and the head of the model file (none for an empty or missing file).
+    // The text, and the head of the model file (none for an empty or missing
+    // file). A head the model loader refuses raises the loader's error after
+    // the text is shown (told once in the editor form: the text stays alone).
     void Show(const CString& headModelFile, const CString& text);
     void Hide();
     // Event 23 of the screen: hidden outside play, else laid out.
     void OnDraw();
     void Layout();
     // Loads every head once (later loads come from the model cache) and
-    // the panel's back image.
+    // the panel's back image. A head or back image the loader refuses raises
+    // its error, which ends the game's start (told once in the editor form);
+    // a missing back image leaves the panel without its back, after a warning.
     void PreloadMessageHeads();
 
     cPrismScreen* GetScreen() const { return m_Screen; }

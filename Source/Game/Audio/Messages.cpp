@@ -12,41 +12,32 @@
 
 #include <algorithm>
 
-namespace
-{
-// The cell of a column the kit may lack (an empty text then).
-CString MessageKitCell(const cTabTable& kit, const cTabTable::cRow& row, const char* column)
-{
-    int index = 0;
-    return kit.FindColumn(column, index) ? row.GetCellAt(index) : CString();
-}
-} // namespace
-
 cMessages::cMessages(const CString& kitFileName) { ReadKit(kitFileName); }
 
-cMessages::~cMessages()
-{
-    m_Queue.Free();
-    m_Conversations.DeleteAll();
-}
+cMessages::~cMessages() = default;
+
+cMessages::cConversations::~cConversations() { DeleteAll(); }
 
 void cMessages::ReadKit(const CString& kitFileName)
 {
     ForEachKitRow(kitFileName, [this](const cTabTable& kit, int index) {
+        // Every cell first: a column the kit lacks fails as the table's
+        // lookup does, rather than leaving a language's texts empty.
         const cTabTable::cRow& row = *kit.GetRow(index);
         const CString id = row.GetCell("ID");
-        if (id.IsEmpty())
-            return;
+        const CString actor = row.GetCell("Actor");
         CString texts[4];
         for (int column = 0; column < 4; ++column)
-            texts[column] = MessageKitCell(kit, row, cConversationEntry::kLanguageColumns[column]);
+            texts[column] = row.GetCell(cConversationEntry::kLanguageColumns[column]);
+        if (id.IsEmpty())
+            return;
         cConversation* conversation = m_Conversations.Find(id);
         if (!conversation)
         {
             conversation = new cConversation(id);
             m_Conversations.Add(id, conversation);
         }
-        conversation->SetEntry(new cConversationEntry(id, row.GetCell("Actor"), texts));
+        conversation->SetEntry(new cConversationEntry(id, actor, texts));
     });
 }
 

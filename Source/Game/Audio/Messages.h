@@ -24,9 +24,10 @@ public:
     // A start delay is counted in 100 ms steps, at most an hour.
     static constexpr int kMaxStartDelay = 36000;
 
-    // Reads the kit. A kit that is missing or unreadable, or has no "ID" or
-    // "Actor" column, raises its error; in the editor form it is told once
-    // and the table holds the rows read before the fault.
+    // Reads the kit. A kit that is missing or unreadable, or lacks one of
+    // the columns "ID", "Actor", "ENGLISH", "GERMAN", "FRENCH" and
+    // "HUNGARIAN", raises its error; in the editor form it is told once and
+    // the table holds the rows read before the fault.
     explicit cMessages(const CString& kitFileName);
     // Deletes every conversation.
     ~cMessages() override;
@@ -72,8 +73,16 @@ private:
     // Bound to the finished event of the conversation started as `serial`.
     void OnConversationFinished(uint32_t serial);
 
+    // The conversations by ID, owned: they go with the map, so a kit that
+    // fails part-way through the constructor leaves none behind.
+    class cConversations : public tHashMap<cConversation*, CString>
+    {
+    public:
+        ~cConversations() override;
+    };
+
     tArray<cQueued> m_Queue;
-    tHashMap<cConversation*, CString> m_Conversations; // owned
+    cConversations m_Conversations;
     bool m_Playing = false;
     // Counts the conversations started: a finished event of one that has
     // been stopped since changes nothing.

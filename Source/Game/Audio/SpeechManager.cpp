@@ -5,12 +5,12 @@
 #include "Common/Sound/SoundEffect.h"
 #include "Common/Sound/SoundFlags.h"
 #include "Common/Sound/SpeechTypeKeys.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Common/System/FileFinder.h"
 #include "Common/System/FloatConversion.h"
 #include "Common/System/InfAnalyzer/InfFileCache.h"
-#include "Common/System/LogChannel.h"
 #include "Common/System/Random.h"
 #include "Common/System/StringUtils.h"
 #include "Common/System/TabTable.h"
@@ -29,6 +29,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -44,6 +45,8 @@ constexpr int kMaxSpeechChance = 10000;
 constexpr float kDelayStepsPerSecond = 100.0f;
 constexpr int kNotSpoken = -1;
 constexpr int kDelayUnread = -1;
+// The sound parameter of the types without a delay of their own.
+constexpr const char* kDefaultDelayParameter = "delay_default";
 
 bool IsSpeechSoundOn() { return !*cSoundEngine::Instance().GetSoundOff(); }
 
@@ -100,15 +103,9 @@ const std::array<cSpeechTypeKey, kSpeechTypes>& SpeechManagerTypeKeys()
     return keys;
 }
 
-// The column's index in the kit, -1 (an empty cell on every row) when it has none.
-int FindKitColumn(const cTabTable& kit, const char* name)
-{
-    int column = -1;
-    return kit.FindColumn(name, column) ? column : -1;
-}
-
-// The index of a column no variant can do without: a kit that lacks it
-// names no speech at all, so the lookup fails as the table's own does.
+// The index of a column of the kit: a kit that lacks one fails as the
+// table's own lookup of a cell does, rather than giving every variant the
+// same weight or naming no speech at all.
 int RequiredKitColumn(const cTabTable& kit, const char* name)
 {
     int column = -1;
@@ -267,7 +264,7 @@ void cSpeechManager::ReadKit(const CString& kitFileName)
         {
             columns[0] = RequiredKitColumn(kit, "ID");
             columns[1] = RequiredKitColumn(kit, "Actor");
-            columns[2] = FindKitColumn(kit, "Chance");
+            columns[2] = RequiredKitColumn(kit, "Chance");
         }
         const cTabTable::cRow& row = *kit.GetRow(index);
         AddRow(folder, row.GetCellAt(columns[0]), row.GetCellAt(columns[1]), row.GetCellAt(columns[2]));
@@ -328,12 +325,17 @@ void cSpeechManager::ReadSpeechDelay(int type)
     if (!host.GetSoundParameter("delay_" + key, seconds))
     {
         GetAudioHost().PrintToConsole("SoundDelay Not found in SoundParameters.inf : " + key);
-        if (!host.GetSoundParameter("delay_default", seconds))
+        if (!host.GetSoundParameter(kDefaultDelayParameter, seconds))
         {
-            if (!m_DefaultDelayMissing)
-                WarningLog.Print("SoundParameters.inf has no delay_default: speech repeats without delay");
-            m_DefaultDelayMissing = true;
-            seconds = 0.0f;
+            // The default stands in for every type without a delay of its
+            // own: the parameters' not-found error is raised at its first
+            // meeting (told once in the editor form); the types after it
+            // repeat without delay.
+            m_Delays[type] = 0;
+            if (!std::exchange(m_DefaultDelayMissing, true))
+                cDataErrors::Raise(
+                    cItemNotFoundException(CString("Global parameter ") + kDefaultDelayParameter + " not found"));
+            return;
         }
     }
     // A delay that is no number or negative is none; a huge one waits for ever.

@@ -110,9 +110,10 @@ private:
 class cSpeechManager
 {
 public:
-    // Reads the kit. A kit that is missing or unreadable, or has no "ID" or
-    // "Actor" column, raises its error; in the editor form it is told once
-    // and the manager has the actors of the rows read before the fault.
+    // Reads the kit. A kit that is missing or unreadable, or has no "ID",
+    // "Actor" or "Chance" column, raises its error; in the editor form it is
+    // told once and the manager has the actors of the rows read before the
+    // fault.
     explicit cSpeechManager(const CString& kitFileName);
     virtual ~cSpeechManager();
     cSpeechManager(const cSpeechManager&) = delete;
@@ -133,7 +134,10 @@ public:
     // Opens every speech file once, so the first lines start without delay.
     void PreloadSpeeches();
 
-    // The minimum GameTime between two lines of the type (cached).
+    // The minimum GameTime between two lines of the type (cached): its
+    // "delay_<key>" sound parameter, else "delay_default". Without either,
+    // the first such type met raises the parameters' not-found error (told
+    // once in the editor form); every such type repeats without delay.
     int GetSpeechDelay(int type);
 
     cActor* FindActor(const CString& name) const { return m_Actors.Find(name); }

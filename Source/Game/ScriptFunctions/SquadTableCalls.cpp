@@ -2,8 +2,10 @@
 
 #include "Common/Math/Heading.h"
 #include "Common/Reflection/Class.h"
+#include "Common/Reflection/GlobalParameters.h"
 #include "Common/Script/NodeProperties.h"
 #include "Common/Script/SourceWriter.h"
+#include "Common/System/FloatConversion.h"
 #include "Game/AI/AICommand.h"
 #include "Game/AI/SoundEvent.h"
 #include "Game/AI/SquadDamageTable.h"
@@ -188,7 +190,11 @@ bool cSTIAttackMy::Test(cSquadTableEntry& entry, cESContext* context)
     const cSquadDamageTable* damage = running ? DamageTableOf(*running) : nullptr;
     const int64_t last = damage ? damage->GetLastDamageTime(entry.GetSquad()) : 0;
     const int64_t now = int64_t(GetEntityHost().GetWorldGameTime()) * 10;
-    const int64_t period = ReadGlobalParameter(kAttackPeriodParameter);
+    // A period the parameters lack is the table's error: the script's run
+    // passes it on (cESVirtualMachine), rather than every squad counting
+    // no one as its attacker.
+    const int64_t period =
+        TruncateToInt32(cGlobalParameters::GetValue(GetEntityHost().GetGlobalParameters(), kAttackPeriodParameter));
     if (now >= last + 1000 * period)
         return false;
     if (m_DamageType == DamageTypeEnum::eAll)

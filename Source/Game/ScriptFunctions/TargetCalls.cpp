@@ -1,6 +1,7 @@
 #include "Game/ScriptFunctions/TargetCalls.h"
 
 #include "Common/Reflection/Attribute.h"
+#include "Common/Reflection/GlobalParameters.h"
 #include "Common/Reflection/NamedObject.h"
 #include "Common/Script/ESGlobalVariables.h"
 #include "Common/Script/ESVirtualMachine.h"
@@ -9,6 +10,7 @@
 #include "Common/Script/ScriptServices.h"
 #include "Common/Script/SourceWriter.h"
 #include "Common/Script/VMVariables.h"
+#include "Common/System/FloatConversion.h"
 #include "Game/AI/AIActors.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/EntityHost.h"
@@ -168,7 +170,19 @@ void cEmptyCommandTarget::DeclareClass(cClass1& c) { SetScriptName(c, "EmptyComm
 
 // ---------------------------------------------------------------- parameters and entities
 
-int cESGetGlobalParameter::GetInt(cESContext*) { return ReadGlobalParameter(m_ParamName); }
+// The name is the script's own: one the parameters lack is its script
+// error, and 0.
+int cESGetGlobalParameter::GetInt(cESContext*)
+{
+    const cGlobalParameters* table = GetEntityHost().GetGlobalParameters();
+    const cGlobalParameter* parameter = table ? table->Find(m_ParamName) : nullptr;
+    if (!parameter)
+    {
+        PostScriptError("Global parameter " + m_ParamName + " not found");
+        return 0;
+    }
+    return TruncateToInt32(parameter->GetValue());
+}
 
 void cESGetGlobalParameter::WriteParameters(cSourceWriter& writer) const { writer.Write(m_ParamName); }
 

@@ -1,6 +1,5 @@
 #include "Game/ScriptFunctions/UnitCallSupport.h"
 
-#include "Common/Reflection/GlobalParameters.h"
 #include "Common/Reflection/NamedObject.h"
 #include "Common/Script/ESIntFunctions.h"
 #include "Common/Script/ESVirtualMachine.h"
@@ -12,7 +11,6 @@
 #include "Game/Entities/Unit.h"
 #include "Game/ScriptFunctions/TargetReturns.h"
 
-#include <cmath>
 
 namespace
 {
@@ -103,16 +101,4 @@ CString GetEntityNameAside(cCommandTargetReturn* node)
     cESContext context(&scratch);
     const cNamedObject* entity = node->GetCommandTarget(&context).GetEntity();
     return entity ? entity->GetName() : CString();
-}
-
-int ReadGlobalParameter(const CString& name)
-{
-    const cGlobalParameters* table = GetEntityHost().GetGlobalParameters();
-    const cGlobalParameter* parameter = table ? table->Find(name) : nullptr;
-    if (!parameter)
-    {
-        PostScriptError("Global parameter " + name + " not found");
-        return 0;
-    }
-    return int(std::trunc(parameter->GetValue()));
 }

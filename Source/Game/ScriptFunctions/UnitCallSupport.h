@@ -62,9 +62,6 @@ void SetWeaponStyle(cESContext* context, int style);
 // own and local draws keep the game's variables and streams untouched.
 // Empty when it names none.
 CString GetEntityNameAside(cCommandTargetReturn* node);
-// The global parameter's value truncated to an int; a missing one posts
-// "Global parameter <name> not found" and counts as 0.
-int ReadGlobalParameter(const CString& name);
 // Stores the object in the running machine's variable of the name with the
 // flags (kVarTemporary, kVarOwned), replacing its value; without a machine
 // an owned object is deleted.

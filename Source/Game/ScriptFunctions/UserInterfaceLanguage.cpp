@@ -1,6 +1,6 @@
 #include "Game/ScriptFunctions/UserInterfaceLanguage.h"
 
-#include "Common/Script/ScriptServices.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/ExitCleanup.h"
 #include "Common/System/TabTable.h"
@@ -41,8 +41,11 @@ void cUserInterfaceLanguage::SetLanguage(const CString& language)
     }
     catch (const cException& error)
     {
-        m_Texts.RemoveAll();
-        PostScriptError(CString(kFileName) + ": " + error.GetMessage());
+        // Without the file or one of its columns every text screen would
+        // fade in blank: the reader's error goes to the table's first user
+        // (a script's run, or the editor's list of the texts). In the editor
+        // form it is told once and the table stays empty.
+        cDataErrors::PassOn(error);
     }
 }
 
@@ -51,8 +54,11 @@ void cUserInterfaceLanguage::Read()
     const cTabTable table(kFileName, true);
     int column = 0;
     for (const CString& name : {CString(kUserInterfaceIdColumn), m_Language})
+    {
+        // The table's own lookup error, naming the file that lacks the column.
         if (!table.FindColumn(name, column))
-            throw cException(CString("no column ") + name, kSimpleExceptionKind);
+            throw cFileException(0, kFileName, cItemNotFoundException(name).GetMessage());
+    }
     for (int i = 0; i < table.GetRowCount(); ++i)
     {
         const cTabTable::cRow* row = table.GetRow(i);

@@ -4,8 +4,10 @@
 // language, named in upper case). One table serves the program, made on
 // first use and deleted at exit.
 //
-// A missing file or column is reported once as a script error and leaves
-// the table empty: every text is then the empty text.
+// A missing file or column raises the reader's error (a cFileException
+// naming the file) to whoever first asks for the table; in the editor form
+// it is told once and the table stays empty: every text is then the empty
+// text.
 #pragma once
 
 #include "Common/Reflection/EnumAttribute.h"
@@ -24,9 +26,14 @@ public:
     cUserInterfaceLanguage& operator=(const cUserInterfaceLanguage&) = delete;
 
     static cUserInterfaceLanguage& Instance();
+    // Deletes the table (at the program's exit, or as a new run of the
+    // program starts in the same process): the next Instance reads the file.
+    static void DeleteInstance();
 
     // Reads the texts of the language unless it is the current one. The
-    // first row of an identifier holds; rows without one are skipped.
+    // first row of an identifier holds; rows without one are skipped. A file
+    // without the column "TEXT" or the language's raises (told once in the
+    // editor form, leaving no texts).
     void SetLanguage(const CString& language);
     // The identifier's text; the empty text when the table has none.
     CString GetText(const CString& id) const;
@@ -34,7 +41,6 @@ public:
     CString GetEnumText() const;
 
 private:
-    static void DeleteInstance();
     void Read();
 
     tHashMap<CString, CString, kDefaultHashBuckets> m_Texts;

@@ -5,10 +5,14 @@
 #include "Common/Reflection/BoxedValue.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Script/ESGlobalVariables.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/UnreadFiles.h"
+#include "Platform/Framework/MessageBox.h"
 #include "ScriptTestSupport.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -187,13 +191,36 @@ TEST_F(VariableFiles, AVariableReadFromAFileOwnsItsObject)
     EXPECT_EQ(Str(cESGlobalVariables::Instance()->GetName()), "Global Variables") << "the one name it may have";
 }
 
-TEST_F(VariableFiles, AFileWithoutGlobalVariablesChangesNothing)
+// A file whose section holds another class is not what a save writes:
+// played, its error is raised after its script error; in the editor form
+// the designer is told once. Either way the variables stay as they were.
+TEST_F(VariableFiles, AFileWithoutGlobalVariablesIsRaisedOrToldOnceAndChangesNothing)
 {
     m_Globals->Add("Kept", nullptr, false);
     m_Tree.Write("wrong.variables", "[Global Variables : cESEvent]\r\n{\r\n}\r\n");
+    const std::string line = "wrong.variables: Global Variables: the file holds a cESEvent";
+    cDataErrors::NewRun();
+    const std::string raised = ThrownMessage([] { cESGlobalVariables::Load("wrong.variables"); });
+    EXPECT_NE(raised.find("wrong.variables"), std::string::npos) << raised;
+    EXPECT_NE(raised.find("Global Variables: the file holds a cESEvent"), std::string::npos) << raised;
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{line});
+
+    std::vector<std::string> boxes;
+    const tMessageBoxHandler previous = SetMessageBoxHandler([&boxes](const char* text, const char*, unsigned) {
+        boxes.emplace_back(text);
+        return IDOK;
+    });
+    cDataErrors::NewRun();
+    cDataErrors::Start(true);
     cESGlobalVariables::Load("wrong.variables");
+    cDataErrors::Start(false);
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(boxes, std::vector<std::string>{raised});
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{line});
+
     cESGlobalVariables::Load("missing.variables");
     EXPECT_EQ(cESGlobalVariables::Instance(), m_Globals);
     EXPECT_EQ(GlobalNames(), std::vector<std::string>{"Kept"});
-    EXPECT_EQ(TakeErrors(), std::vector<std::string>{"wrong.variables: Global Variables: the file holds a cESEvent"});
+    EXPECT_TRUE(TakeErrors().empty()) << "a missing file is no error";
+    cUnreadFiles::Forget();
 }

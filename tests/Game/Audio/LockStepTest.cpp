@@ -53,7 +53,8 @@ protected:
     {
         m_Host.parameters = {{"delay_default", 0.3f}};
         m_Tree.Write("Messages/speechkit.txt", "ID\tActor\tChance\nL_se1\tL\t\nL_m1\tL\t\nL_ensight1\tL\t60\n");
-        m_Tree.Write("Messages/messagekit.txt", "ID\tActor\tENGLISH\nOrders\tRadio\tHold the line\n");
+        m_Tree.Write("Messages/messagekit.txt",
+                     "ID\tActor\tENGLISH\tGERMAN\tFRENCH\tHUNGARIAN\nOrders\tRadio\tHold the line\t\t\t\n");
         WriteTone("sounds/wind.wav", 1.0);
         if (HaveTools())
         {

@@ -12,6 +12,7 @@
 #include "Game/Audio/RndSelect.h"
 #include "Game/Audio/SpeechManager.h"
 #include "TestSupport/StdString.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -139,17 +140,24 @@ TEST_F(SpeechManagerTest, ATypeWaitsOutItsDelay)
     EXPECT_EQ(manager->GetLastSpoken(kMount), -1);
 }
 
-TEST_F(SpeechManagerTest, WithoutADefaultDelayATypeRepeatsAtOnce)
+// Neither the type's delay nor the default: the first request that asks
+// for one raises the parameters' error; after it every such type repeats at
+// once without a word.
+TEST_F(SpeechManagerTest, WithoutADefaultDelayTheFirstTypeRaisesAndEveryTypeRepeatsAtOnce)
 {
     m_Host.parameters.clear();
-    Kit("L_se1\tL\t\n");
+    Kit("L_se1\tL\t\nL_mount1\tL\t\n");
     m_Host.gameTime = 10;
     manager->PlaySpeech(kSelected, Unit("L"));
-    EXPECT_EQ(manager->GetSpeechDelay(kSelected), 0);
-    EXPECT_EQ(manager->GetLastSpoken(kSelected), 10);
+    EXPECT_EQ(manager->GetLastSpoken(kSelected), 10) << "nothing spoken yet: no delay asked for";
     m_Host.gameTime = 11;
+    const std::string raised = ThrownMessage([&] { manager->PlaySpeech(kSelected, Unit("L")); });
+    EXPECT_NE(raised.find("Global parameter delay_default not found"), std::string::npos) << raised;
+    EXPECT_EQ(manager->GetLastSpoken(kSelected), 10);
+    m_Host.gameTime = 12;
     manager->PlaySpeech(kSelected, Unit("L"));
-    EXPECT_EQ(manager->GetLastSpoken(kSelected), 11);
+    EXPECT_EQ(manager->GetLastSpoken(kSelected), 12);
+    EXPECT_EQ(ThrownMessage([&] { EXPECT_EQ(manager->GetSpeechDelay(kMount), 0); }), "") << "raised once";
 }
 
 TEST_F(SpeechManagerTest, ProbabilityDecidesAndTheLastSpeakerHoldsTheLine)
@@ -186,7 +194,7 @@ TEST_F(SpeechManagerTest, ProbabilityDecidesAndTheLastSpeakerHoldsTheLine)
 
     Silence();
     m_Host.gameTime += 1;
-    m_Tree.Write("Messages/messagekit.txt", "ID\tActor\tENGLISH\n");
+    m_Tree.Write("Messages/messagekit.txt", "ID\tActor\tENGLISH\tGERMAN\tFRENCH\tHUNGARIAN\n");
     cMessages messages("Messages/messagekit.txt");
     messages.PlayingRef() = true;
     m_Host.messages = &messages;

@@ -1,8 +1,10 @@
 // The interface texts read from a table of the test's own (first row of an
 // identifier wins, rows without one and short rows, a missing file or
-// column), their enumeration in the map's order, and the four interface
-// calls on a recording Covers screen: the game's own cover holds the text,
-// the text stays while it fades out, letterbox or none.
+// column raised, or told once in the editor form), their enumeration in the
+// map's order, and the four interface calls on a recording Covers screen:
+// the game's own cover holds the text, the text stays while it fades out,
+// letterbox or none.
+#include "Common/System/DataErrors.h"
 #include "Common/System/HashString.h"
 #include "Game/ScriptFunctions/InterfaceCalls.h"
 #include "Game/ScriptFunctions/ScriptCovers.h"
@@ -82,28 +84,39 @@ TEST_F(InterfaceCallsTest, TextsComeFromTheFirstRowOfTheirIdentifier)
     EXPECT_TRUE(scene.TakeErrors().empty());
 }
 
-TEST_F(InterfaceCallsTest, AMissingTableOrColumnIsReportedOnceAndLeavesNoTexts)
+// Played, the reader's error goes to whoever first asks for the table; in
+// the editor form the designer is told once and every text is empty.
+TEST_F(InterfaceCallsTest, AMissingTableOrColumnRaisesOrInTheEditorFormIsToldOnceAndLeavesNoTexts)
 {
     const struct
     {
-        const char* file;
-        const char* table;
+        const char* table; // null: no file
+        const char* fault;
     } cases[] = {
-        {nullptr, nullptr},
-        {"Inf/UserInterface.txt", "ID\tENGLISH\r\nTITLE\tThe valley\r\n"},
-        {"Inf/UserInterface.txt", "TEXT\tGERMAN\r\nTITLE\tDas Tal\r\n"},
+        {nullptr, "UserInterface.txt"},
+        {"ID\tENGLISH\r\nTITLE\tThe valley\r\n", "Item 'TEXT' not found"},
+        {"TEXT\tGERMAN\r\nTITLE\tDas Tal\r\n", "Item 'ENGLISH' not found"},
     };
     for (const auto& c : cases)
     {
-        if (c.file)
-            tree.Write(c.file, c.table);
+        SCOPED_TRACE(c.table ? c.table : "no file");
+        if (c.table)
+            tree.Write("Inf/UserInterface.txt", c.table);
+        cDataErrors::NewRun();
+        const std::string raised = ThrownMessage([] { const cUserInterfaceLanguage texts; });
+        EXPECT_NE(raised.find("UserInterface.txt"), std::string::npos) << raised;
+        EXPECT_NE(raised.find(c.fault), std::string::npos) << raised;
+
+        cDataErrors::Start(true);
         const cUserInterfaceLanguage texts;
-        EXPECT_EQ(Str(texts.GetText("TITLE")), "") << (c.table ? c.table : "no file");
+        cDataErrors::Start(false);
+        EXPECT_EQ(Str(texts.GetText("TITLE")), "");
         EXPECT_EQ(Str(texts.GetEnumText()), "None;None|");
-        const std::vector<std::string> errors = scene.TakeErrors();
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find("UserInterface.txt"), std::string::npos) << errors[0];
+        const std::vector<std::string> boxes = scene.TakeMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+        EXPECT_EQ(boxes[0], raised);
     }
+    EXPECT_TRUE(scene.TakeErrors().empty()) << "no script line of its own";
 }
 
 TEST_F(InterfaceCallsTest, TheTextScreenFadesUnlessTheGameHoldsTheCover)

@@ -8,6 +8,7 @@
 #include "Game/Entities/MoverHeading.h"
 #include "Game/ScriptFunctions/SquadTableCalls.h"
 #include "SquadCallScene.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include <memory>
 
@@ -176,12 +177,10 @@ TEST_F(SquadTableCallTest, RecentAttackersCountWithinTheAttackPeriod)
     EXPECT_EQ(attackers(DamageTypeEnum::eBlast, 214'700'000), (std::vector<std::string>{"Charlie"}));
 
     scene.host.SetParameters({{"squad_otherperiod", "2"}});
-    EXPECT_EQ(attackers(DamageTypeEnum::eAll, 0), (std::vector<std::string>{"Charlie"}));
-    EXPECT_EQ(scene.TakeErrors(), (std::vector<std::string>{"Global parameter squad_attackperiod not found",
-                                                              "Global parameter squad_attackperiod not found",
-                                                              "Global parameter squad_attackperiod not found",
-                                                              "Global parameter squad_attackperiod not found"}))
-        << "a missing period counts as 0, with a line per test";
+    const std::string raised = ThrownMessage([&] { attackers(DamageTypeEnum::eAll, 0); });
+    EXPECT_NE(raised.find("Global parameter squad_attackperiod not found"), std::string::npos)
+        << "a missing period is the parameters' error, for the script's run to pass on: " << raised;
+    EXPECT_TRUE(scene.TakeErrors().empty()) << "no line of its own";
 }
 
 TEST_F(SquadTableCallTest, LookingAndHearing)

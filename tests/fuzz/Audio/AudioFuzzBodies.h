@@ -189,8 +189,9 @@ inline int FuzzKits(const std::uint8_t* data, std::size_t size)
     }
     catch (const cException&)
     {
-        // A kit the reader cannot read, or one without its ID or Actor
-        // column, raises its error.
+        // A kit the reader cannot read, or one without a column it names
+        // (the ID, Actor and Chance, the message kit's four languages),
+        // raises its error; the table made so far goes with it.
     }
     SetAudioHost(previous);
     cSoundEngine::Instance().RunMainThreadPass();
@@ -201,7 +202,8 @@ inline int FuzzQueue(const std::uint8_t* data, std::size_t size)
 {
     Tree();
     Write("hi.messages", data, size);
-    std::ofstream(Tree() / "kit.txt") << "ID\tActor\tENGLISH\nhi\tRadio\tHi there\nyo\tRadio\tYo\n";
+    std::ofstream(Tree() / "kit.txt") << "ID\tActor\tENGLISH\tGERMAN\tFRENCH\tHUNGARIAN\n"
+                                         "hi\tRadio\tHi there\t\t\t\nyo\tRadio\tYo\t\t\t\n";
     cHost host;
     cAudioHost* previous = SetAudioHost(&host);
     {

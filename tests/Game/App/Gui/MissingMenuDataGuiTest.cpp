@@ -1,13 +1,13 @@
 // What the front end reads that a designer left out or broke, in a copy of
-// the bundled tree, met by the real program: the diary file and the main
-// menu's first song as the program starts, and a briefing's picture as the
-// player starts the demo scenario. In the game form the error reaches the
-// shell's box: at start-up it ends the program, later it ends the frame that
-// met it and the player goes on where he was. In the editor form the
-// designer is told once in the "Vantrel" box and the program goes on:
-// without briefings, without the song, or with a briefing without its
-// picture. The song, which does not open, is reported in the sound system's
-// box before either.
+// the bundled tree, met by the real program: the diary file, the main
+// menu's first song and the radio messages' back picture as the program
+// starts, and a briefing's picture as the player starts the demo scenario.
+// In the game form the error reaches the shell's box: at start-up it ends
+// the program, later it ends the frame that met it and the player goes on
+// where he was. In the editor form the designer is told once in the
+// "Vantrel" box and the program goes on: without briefings, without the
+// song or the back, or with a briefing without its picture. The song, which
+// does not open, is reported in the sound system's box before either.
 #include "Game/Screens/Diary.h"
 #include "Game/Screens/LevelStart.h"
 #include "Game/Screens/PlayScenario.h"
@@ -29,6 +29,8 @@ namespace
 constexpr const char* kMenuGameForm = "[Default]\n{\nEditorMode = 0\nFmvOn = 0\n}\n[Screen]\n{\nFullScreen = 0\n}\n";
 constexpr const char* kDiaryFile = "inf/Gamelogic/diaryitems.inf";
 constexpr const char* kDiaryPicture = "Gfx/Interface/FrontEnd/diary.tga";
+// The back of the radio message panel, which the start preloads.
+constexpr const char* kMessageBackPicture = "Gfx/Interface/Ingame/messageback.tga";
 
 std::string Lowered(std::string text)
 {
@@ -97,6 +99,9 @@ TEST_F(MissingMenuDataGuiTest, AFileTheStartReadsEndsTheGameFormsStartOrIsToldOn
          "sounds/music/menu_theme.mp2", [this] { EXPECT_TRUE(RunFrames(3)); },
          {"Sound System Error: Can't open soundfile sounds/music/menu_theme.mp2\n",
           "Choose an option: Press YES to debug, NO to quit"}},
+        {"a radio message's back that is no picture",
+         [this] { tree.Write(kMessageBackPicture, "not what the name says: ten bytes and more"); }, "messageback.tga",
+         [this] { EXPECT_TRUE(RunFrames(3)); }},
     };
     for (const cStartFault& f : faults)
     {

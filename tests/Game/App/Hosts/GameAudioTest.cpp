@@ -47,7 +47,8 @@ protected:
         test.tree.Write("inf/MusicSettings.inf",
                         "[MusicServerSettings : cMusicServerSettings]\n{\nMasterMusicVolume = 70\nFadeSpeed = 30\n}\n");
         test.tree.Write("inf/SoundSettings.inf", "[SoundWrapperSettings : cSoundWrapperSettings]\n{\nMasterVolume = 60\n}\n");
-        test.tree.Write("Messages/messagekit.txt", "ID\tActor\tENGLISH\nHello\tRadio\tHello there\nBye\tRadio\tBye\n");
+        test.tree.Write("Messages/messagekit.txt", "ID\tActor\tENGLISH\tGERMAN\tFRENCH\tHUNGARIAN\n"
+                                                   "Hello\tRadio\tHello there\t\t\t\nBye\tRadio\tBye\t\t\t\n");
         test.tree.Write("Messages/speechkit.txt", "ID\tActor\tChance\nL_se1\tL\t\n");
         Start();
     }

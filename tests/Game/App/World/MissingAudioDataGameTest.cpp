@@ -1,6 +1,6 @@
 // The audio's data a designer left out or broke, in a copy of the bundled
 // tree, met by the real game: the speech kit and the message kit as the
-// game starts (gone, empty, or without a column every row needs), a save
+// game starts (gone, empty, or without a column the rows are read by), a save
 // game's message queue that the reader cannot read as the save loads, and
 // an ambient loop that is no WAV file as the pond's source plays it.
 // Played, the error reaches whoever started the game, loaded the save or
@@ -88,9 +88,15 @@ const cKitCase kKitCases[] = {
     {"a speech kit without its Actor column",
      [](const cDamagedTree& data) { return data.Replace(kSpeechKit, "ID\tActor\tChance", "ID\tSpeaker\tChance"); },
      kSpeechKit, "Actor", Actors},
+    {"a speech kit without its Chance column",
+     [](const cDamagedTree& data) { return data.Replace(kSpeechKit, "ID\tActor\tChance", "ID\tActor\tWeight"); },
+     kSpeechKit, "Chance", Actors},
     {"the message kit",
      [](const cDamagedTree& data) { return std::filesystem::remove(data.tree.Root() / kMessageKit); }, kMessageKit,
      "", Conversations},
+    {"a message kit without its GERMAN column",
+     [](const cDamagedTree& data) { return data.Replace(kMessageKit, "\tGERMAN\t", "\tDEUTSCH\t"); }, kMessageKit,
+     "GERMAN", Conversations},
     {"an empty message kit",
      [](const cDamagedTree& data) {
          data.tree.Write(kMessageKit, "");

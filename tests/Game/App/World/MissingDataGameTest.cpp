@@ -10,8 +10,9 @@
 // image that is not there is reported by the texture cache, and the level
 // plays on without it.
 //
-// Met in play: a shot's particle definition (gone or broken) and a marker
-// image the selector lacks; met at start-up: a level of the level folder
+// Met in play: a shot's particle definition (gone or broken), a marker
+// image the selector lacks and the delay of a squad's acknowledgement with
+// no default behind it; met at start-up: a level of the level folder
 // that the parser cannot read. The same rule: raised played, told once in
 // the editor form.
 #include "Common/System/Exception.h"
@@ -215,10 +216,13 @@ namespace
 {
 constexpr const char* kSmokeDefinition = "Inf\\Effects\\Particles\\smoke";
 constexpr const char* kSmokeFile = "inf/Effects/Particles/smoke.inf";
+constexpr const char* kSoundParametersFile = "inf/Gamelogic/SoundParameters.inf";
 
 // What play meets after the level started: a shot's smoke, whose definition
-// the particle collection reads on first use and then remembers, and a
-// marker of an image the selector does not have, which no data names.
+// the particle collection reads on first use and then remembers, a marker
+// of an image the selector does not have, which no data names, and the
+// delay of a selected squad's acknowledgement, which the speech manager
+// reads the first time a type is spoken again.
 struct cMetInPlayCase
 {
     const char* what;
@@ -233,6 +237,25 @@ void StartSmoke(cGame&)
         smoke->SetDestroyAtEnd(true);
 }
 
+// The sound parameters without a delay for the acknowledgement of a
+// selected squad, nor the default that stands in for it.
+bool WithoutTheAcknowledgementsDelays(const cDamagedTree& data)
+{
+    return data.Replace(kSoundParametersFile, "delay_default", "delay_fallback") &&
+           data.Replace(kSoundParametersFile, "[delay_se : cGlobalParameter]\r\n{\r\n\tName = delay_se\r\n",
+                        "[delay_ack : cGlobalParameter]\r\n{\r\n\tName = delay_ack\r\n");
+}
+
+// The player selects his riflemen afresh, and a member acknowledges: the
+// second time the acknowledgement asks for its delay.
+void SelectThePlayersRiflemen(cGame& game)
+{
+    cWorld& world = *game.GetWorld();
+    world.SetSquadPlayerControlEnabled(true);
+    world.GetSelector()->ClearSelection();
+    world.GetSelector()->Select(world.GetEntities().Find("AlliedRiflemen1"));
+}
+
 const cMetInPlayCase kMetInPlayCases[] = {
     {"the smoke's particle definition",
      [](const cDamagedTree& data) { return std::filesystem::remove(data.tree.Root() / kSmokeFile); }, StartSmoke,
@@ -243,6 +266,8 @@ const cMetInPlayCase kMetInPlayCases[] = {
     {"a marker image the selector lacks", [](const cDamagedTree&) { return true; },
      [](cGame& game) { game.GetWorld()->GetSelector()->AddMarker(100.0f, 100.0f, 0.0f, false, "Beacon", 0.0f); },
      "Item 'Beacon' not found int HashMap"},
+    {"the acknowledgement's delay and the default delay", WithoutTheAcknowledgementsDelays, SelectThePlayersRiflemen,
+     "Global parameter delay_default not found"},
 };
 
 // The collection lives as long as the process: no failure it remembered
