@@ -17,13 +17,13 @@
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Roots/Mover.h"
 #include "Common/System/Exception.h"
+#include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/InfAnalyzer/InfFileCache.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/PatternIndices.h"
-#include "Platform/Win32/PathResolver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +39,6 @@ constexpr const char* kGlowSection = "Glow";
 constexpr const char* kTextureFolder = "GFX\\TEXTURES\\FLARE\\";
 constexpr const char* kMaterialFolder = "SHADERS\\MATERIALS\\";
 constexpr const char* kNoFlareSection = "The file has no \"Flare\" section";
-constexpr const char* kOutsideDetail = "The name leaves the data folder";
 
 // 2D sprites are sized for the 800 x 600 reference screen.
 constexpr float kReferenceWidth = 800.0f;
@@ -242,14 +241,7 @@ void cFGlow::Read(const cIASection& section)
 void cBaseFlare::ReadFile(const CString& name)
 {
     const CString path = CString(kFlareFolder) + name;
-    try
-    {
-        cPathResolver::Instance().Resolve(path, ePathOrigin::eOutside);
-    }
-    catch (const cPathError&)
-    {
-        throw cFileOpenException(0, path, kOutsideDetail);
-    }
+    RefuseNameOutsideData(path);
     const cIASection* flare = cInfFileCache::Instance()->Get(kFlareGroup, path)->GetRoot()->GetSection(kFlareSection);
     // Like a missing file: the flare has nothing to draw from.
     if (!flare)
