@@ -125,10 +125,11 @@ protected:
     std::vector<std::string> BuildInTheEditorForm(const std::string& text)
     {
         std::vector<std::string> boxes;
-        const tMessageBoxHandler previous = SetMessageBoxHandler([&boxes](const char* text, const char* caption, unsigned) {
-            boxes.push_back(std::string(caption) + ": " + text);
-            return IDOK;
-        });
+        const tMessageBoxHandler previous =
+            SetMessageBoxHandler([&boxes](const char* text, const char* caption, unsigned) {
+                boxes.push_back(std::string(caption) + ": " + text);
+                return IDOK;
+            });
         cDataErrors::NewRun();
         cDataErrors::Start(true);
         try
