@@ -2,7 +2,8 @@
 // with "Save Game inf", as the game ends), with the damage a designer would
 // do to it: its first section names a class the program does not have (the
 // class name mistyped), or, for the predefined variables, whose sections
-// name no class, bytes the reader cannot read.
+// name no class, bytes the reader cannot read. A table's first section may
+// instead name a class the program has but the table does not hold.
 #pragma once
 
 #include "TestSupport/TempTree.h"
@@ -15,6 +16,8 @@ struct cWriteBack
     const char* file;
     // The damage: these bytes, or when empty the first section's class mistyped.
     std::string bytes;
+    // Or, when given, the class the first section names instead of its own.
+    const char* otherClass = nullptr;
 };
 
 // A case is shown by its file.
@@ -43,8 +46,14 @@ inline const cWriteBack kWriteBacks[] = {
     {"inf/Gamelogic/GameEventsVariables.inf", kTruncatedBinaryInf},
 };
 
+// A table given a section of another class (every table reads its file alike).
+inline const cWriteBack kRowsOfAnotherClass[] = {
+    {"inf/Gamelogic/UnitXPTable.inf", "", "cGoalsPriority"},
+};
+
 // Damages the file in the tree: the class name of its first section gets its
-// last letter twice. False when the file has no such section.
+// last letter twice, or becomes the other class. False when the file has no
+// such section.
 inline bool Damage(const cTempTree& tree, const cWriteBack& writeBack)
 {
     if (!writeBack.bytes.empty())
@@ -55,9 +64,13 @@ inline bool Damage(const cTempTree& tree, const cWriteBack& writeBack)
     std::string text = tree.Read(writeBack.file);
     const size_t header = text.find('[');
     const size_t end = text.find(']', header);
-    if (header == std::string::npos || end == std::string::npos || text.find(':', header) > end)
+    const size_t colon = text.find(':', header);
+    if (header == std::string::npos || end == std::string::npos || colon > end)
         return false;
-    text.insert(end, 1, text[end - 1]);
+    if (writeBack.otherClass)
+        text.replace(colon + 1, end - colon - 1, std::string(" ") + writeBack.otherClass);
+    else
+        text.insert(end, 1, text[end - 1]);
     tree.Write(writeBack.file, text);
     return true;
 }

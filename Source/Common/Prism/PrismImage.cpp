@@ -6,8 +6,9 @@
 #include "Common/Prism/PrismImages.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Prism/PrismText.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/IASection.h"
-#include "Common/System/LogChannel.h"
 #include "Common/Win32/GfxApi.h"
 
 PRISM_CONTROL_KIND("Image", cPrismImage);
@@ -23,9 +24,11 @@ cPrismImage::cPrismImage(const cIASection& section, cPrismScreen& screen, int ar
 {
     ReadFiles(section);
     m_HasPosition = ReadPosition(section);
+    // The position is required: in the editor form the image is not drawn.
     if (!m_HasPosition)
-        WarningLog.Printf("GUI screen %s: image control %s has no %s and is not drawn", screen.Name().GetString(),
-                          GetName().GetString(), kPositionItem);
+        cDataErrors::Raise(cException("GUI screen " + screen.Name() + ": image control " + GetName() + " has no " +
+                                          kPositionItem,
+                                      kSimpleExceptionKind));
     if (!m_CurrentName.IsEmpty())
         SetImage(m_CurrentName);
 }

@@ -78,7 +78,7 @@ void cPrismKeyFramer::ResolveImages()
 
 void cPrismKeyFramer::LinkScrollBar()
 {
-    cPrismControl* bar = FindLinkedControl(*this, "ScrollBar", m_ScrollBarName, nullptr);
+    cPrismControl* bar = FindOptionalLink(*this, "ScrollBar", m_ScrollBarName);
     if (auto* vertical = bar && bar->IsKindOf(cPrismScrollBar::GetTag()) ? static_cast<cPrismScrollBar*>(bar) : nullptr)
     {
         vertical->SetSteps(kScrollSteps);
@@ -101,7 +101,7 @@ void cPrismKeyFramer::LinkScrollBar()
 cPrismEditField* cPrismKeyFramer::LinkField(const char* key, const CString& name, int line,
                                             void (cPrismKeyFramer::*handler)())
 {
-    cPrismControl* control = FindLinkedControl(*this, key, name, nullptr);
+    cPrismControl* control = FindOptionalLink(*this, key, name);
     if (!control)
         return nullptr;
     if (!control->IsKindOf(cPrismEditField::GetTag()))

@@ -5,11 +5,26 @@
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismModelAnimator.h"
 #include "Common/Prism/PrismScreen.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Common/System/KeyedValue.h"
 #include "Common/System/LogChannel.h"
 #include "Common/Win32/GfxApi.h"
 
 #include <algorithm>
+
+namespace
+{
+CString NoControlText(const cPrismControl& owner, const char* key, const CString& name)
+{
+    return "GUI control " + owner.GetName() + ": " + key + " names no control " + name;
+}
+
+CString WrongKindText(const cPrismControl& owner, const char* key, const CString& name)
+{
+    return "GUI control " + owner.GetName() + ": " + key + " names " + name + ", a control of another kind";
+}
+} // namespace
 
 cPrismControl* FindLinkedControl(const cPrismControl& owner, const char* key, const CString& name, const void* tag)
 {
@@ -18,15 +33,22 @@ cPrismControl* FindLinkedControl(const cPrismControl& owner, const char* key, co
     cPrismControl* control = owner.GetScreen().FindControl(name);
     if (!control)
     {
-        WarningLog.Printf("GUI control %s: %s names no control %s; the link is left out", owner.GetName().GetString(),
-                          key, name.GetString());
+        cDataErrors::Raise(cException(NoControlText(owner, key, name), kSimpleExceptionKind));
         return nullptr;
     }
     if (tag && !control->IsKindOf(tag))
     {
-        WarnWrongLink(owner, key, name);
+        RaiseWrongLink(owner, key, name);
         return nullptr;
     }
+    return control;
+}
+
+cPrismControl* FindOptionalLink(const cPrismControl& owner, const char* key, const CString& name)
+{
+    cPrismControl* control = name.IsEmpty() ? nullptr : owner.GetScreen().FindControl(name);
+    if (!control && !name.IsEmpty())
+        WarningLog.Printf("%s; the link is left out", NoControlText(owner, key, name).GetString());
     return control;
 }
 
@@ -42,10 +64,14 @@ void ShowLinkedPair(const cPrismControl& owner, const CString& first, const CStr
     }
 }
 
+void RaiseWrongLink(const cPrismControl& owner, const char* key, const CString& name)
+{
+    cDataErrors::Raise(cException(WrongKindText(owner, key, name), kSimpleExceptionKind));
+}
+
 void WarnWrongLink(const cPrismControl& owner, const char* key, const CString& name)
 {
-    WarningLog.Printf("GUI control %s: %s names %s, a control of another kind; the link is left out",
-                      owner.GetName().GetString(), key, name.GetString());
+    WarningLog.Printf("%s; the link is left out", WrongKindText(owner, key, name).GetString());
 }
 
 float ValueTrackFraction(float position, int steps)

@@ -8,11 +8,18 @@
 class cPrismControl;
 
 // The control `name` of the owner's screen when it passes the kind test
-// (`tag` null accepts every kind); null for an empty name. A name that finds
-// no control, or one of another kind, is an absent link: one warning line.
+// (`tag` null accepts every kind); null for an empty name. The control
+// relies on what it names: a name that finds no control, or one of another
+// kind, is a fault of the GUI's data, raised (cDataErrors); in the editor
+// form it is told once and the link is absent.
 cPrismControl* FindLinkedControl(const cPrismControl& owner, const char* key, const CString& name, const void* tag);
+// For a link the control can do without (the key framer's): a name that
+// finds no control is an absent link, with one warning line.
+cPrismControl* FindOptionalLink(const cPrismControl& owner, const char* key, const CString& name);
 
-// Reports a link whose control is of another kind than the key asks for.
+// A link whose control is of another kind than the key asks for: raised as
+// FindLinkedControl does, or for a link the control can do without, warned of.
+void RaiseWrongLink(const cPrismControl& owner, const char* key, const CString& name);
 void WarnWrongLink(const cPrismControl& owner, const char* key, const CString& name);
 
 // As FindLinkedControl for a partner of a C++ kind (a text, a button).
@@ -22,7 +29,7 @@ tKind* FindLinked(const cPrismControl& owner, const char* key, const CString& na
     cPrismControl* control = FindLinkedControl(owner, key, name, nullptr);
     tKind* typed = dynamic_cast<tKind*>(control);
     if (control && !typed)
-        WarnWrongLink(owner, key, name);
+        RaiseWrongLink(owner, key, name);
     return typed;
 }
 

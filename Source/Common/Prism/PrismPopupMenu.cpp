@@ -19,9 +19,10 @@
 #include "Common/Scene/Roots/3dNode.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Roots/Parent.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/KeyedValue.h"
-#include "Common/System/LogChannel.h"
 #include "Common/System/StringUtils.h"
 #include "Common/System/Text.h"
 #include "Common/Win32/Drawing/Image3d.h"
@@ -114,8 +115,9 @@ void cPrismPopupMenu::FindBackgroundObject(const cIASection& section)
     c3dRoot* found = model ? model->FindNode(ToUpper(name)) : nullptr;
     m_BackgroundObject = found && found->IsKindOf(c3dNode::GetTag()) ? dynamic_cast<c3dNode*>(found) : nullptr;
     if (!m_BackgroundObject)
-        WarningLog.Printf("GUI screen %s: popup menu %s has no background object %s in the screen's model",
-                          GetScreen().Name().GetString(), GetName().GetString(), name.GetString());
+        cDataErrors::Raise(cException("GUI screen " + GetScreen().Name() + ": popup menu " + GetName() +
+                                          " has no background object " + name + " in the screen's model",
+                                      kSimpleExceptionKind));
 }
 
 void cPrismPopupMenu::PlaceBackgroundObject()

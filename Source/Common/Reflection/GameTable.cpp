@@ -9,7 +9,6 @@
 #include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
-#include "Common/System/LogChannel.h"
 #include "Common/System/UnreadFiles.h"
 #include "Platform/Win32/PathResolver.h"
 
@@ -76,13 +75,9 @@ bool ReadTableFile(const CString& fileName, bool missingIsError, bool& readOnly,
                 SaturateIntItems(*section, *object);
             if (object && !accept(object))
             {
-                // One box for the file, however many of its sections.
-                WarningLog.Printf(cLogCause(fileName + ": sections that are no rows"),
-                                  "%s: section %s is not a row of this table and is skipped", fileName.GetString(),
-                                  section->GetName().GetString());
                 delete object;
-                // Written back, the file would lose it.
-                cUnreadFiles::Add(fileName);
+                // The file is not read whole: written back, it would lose the section.
+                serializer.ReportDropped("Section " + section->GetName() + " is not a row of this table");
             }
         }
     });

@@ -61,14 +61,14 @@ int ReadIntProperty(const cObject* object, const char* name);
 bool IsFileReadOnly(const CString& fileName);
 
 // Reads each root section of a table file as an object and offers it to
-// `accept`; an object it refuses (a row of another class) is deleted with a
-// warning. Numbers beyond the int range give the nearest end of it.
-// `readOnly` takes the file's attribute. A missing file throws
-// cFileNotFoundException (the file's name) when `missingIsError`, otherwise
-// reads nothing and answers false. A file that cannot be parsed or holds a
-// section the serializer drops is a broken data file (ReadDataFile): raised
-// in play; in the editor form told once, with the rows read kept. A file
-// that lost a row either way is kept from being written over (cUnreadFiles).
+// `accept`; an object it refuses (a row of another class) is deleted.
+// Numbers beyond the int range give the nearest end of it. `readOnly` takes
+// the file's attribute. A missing file throws cFileNotFoundException (the
+// file's name) when `missingIsError`, otherwise reads nothing and answers
+// false. A file that cannot be parsed, holds a section the serializer drops
+// or one `accept` refuses is a broken data file (ReadDataFile): raised in
+// play; in the editor form told once, with the rows read kept and the file
+// kept from being written over (cUnreadFiles).
 bool ReadTableFile(const CString& fileName, bool missingIsError, bool& readOnly,
                    const std::function<bool(cObject*)>& accept);
 // Writes every row of the table, in order, under its own name; an existing

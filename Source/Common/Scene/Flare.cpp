@@ -17,14 +17,13 @@
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Roots/Mover.h"
 #include "Common/System/Exception.h"
+#include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/InfAnalyzer/InfFileCache.h"
-#include "Common/System/LogChannel.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/PatternIndices.h"
-#include "Platform/Win32/PathResolver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,8 +38,7 @@ constexpr const char* kFlareSection = "Flare";
 constexpr const char* kGlowSection = "Glow";
 constexpr const char* kTextureFolder = "GFX\\TEXTURES\\FLARE\\";
 constexpr const char* kMaterialFolder = "SHADERS\\MATERIALS\\";
-constexpr const char* kNoFlareSection = "Flare file %s has no \"Flare\" section\n";
-constexpr const char* kOutsideDetail = "The name leaves the data folder";
+constexpr const char* kNoFlareSection = "The file has no \"Flare\" section";
 
 // 2D sprites are sized for the 800 x 600 reference screen.
 constexpr float kReferenceWidth = 800.0f;
@@ -218,12 +216,11 @@ void cFGlow::Read(const cIASection& section)
     scaleNillAngle = Number(section, "ScaleNillAngle", scaleNillAngle);
     distanceFromPosition = Number(section, "DistanceFromPosition", distanceFromPosition);
     mode3d = Flag(section, "Mode3d");
-    // The material server keeps both names inside the data tree. An element
-    // that names no texture or no material draws nothing.
-    const CString texture = Text(section, "Texture"), materialFile = Text(section, "Material");
-    if (!texture.IsEmpty() && !materialFile.IsEmpty())
-        material = cMaterialServer::Instance()->GetMaterial(CString(kTextureFolder) + texture,
-                                                            CString(kMaterialFolder) + materialFile);
+    // A key left out leaves only the folder: without "Texture" the element is
+    // drawn untextured after the missing texture's report, without
+    // "Material" the material reader's error ends the read.
+    material = cMaterialServer::Instance()->GetMaterial(CString(kTextureFolder) + Text(section, "Texture"),
+                                                        CString(kMaterialFolder) + Text(section, "Material"));
     if (const cIAItem* item = section.GetItem("Color"))
     {
         colour[2] = ColourByte(item->GetNumber(0));
@@ -244,20 +241,11 @@ void cFGlow::Read(const cIASection& section)
 void cBaseFlare::ReadFile(const CString& name)
 {
     const CString path = CString(kFlareFolder) + name;
-    try
-    {
-        cPathResolver::Instance().Resolve(path, ePathOrigin::eOutside);
-    }
-    catch (const cPathError&)
-    {
-        throw cFileOpenException(0, path, kOutsideDetail);
-    }
+    RefuseNameOutsideData(path);
     const cIASection* flare = cInfFileCache::Instance()->Get(kFlareGroup, path)->GetRoot()->GetSection(kFlareSection);
+    // Like a missing file: the flare has nothing to draw from.
     if (!flare)
-    {
-        WarningLog.Printf(kNoFlareSection, path.GetString());
-        return;
-    }
+        throw cFileException(0, path, kNoFlareSection);
     settings.globalIntensity = Number(*flare, "GlobalIntensity", settings.globalIntensity);
     settings.globalScale = Number(*flare, "GlobalScale", settings.globalScale);
     settings.radius = Number(*flare, "Radius", settings.radius);

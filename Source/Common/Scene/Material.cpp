@@ -2,10 +2,11 @@
 
 #include "Common/Scene/MaterialFile.h"
 #include "Common/Scene/MaterialPass.h"
+#include "Common/System/Exception.h"
+#include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/InfAnalyzer/InfFileCache.h"
-#include "Common/System/LogChannel.h"
 #include "Common/Win32/GfxApi.h"
 #include "Platform/Direct3D/D3D8.h"
 
@@ -16,7 +17,7 @@ namespace
 {
 constexpr const char* kTechniqueSection = "Technique";
 constexpr const char* kPassSection = "Pass";
-constexpr const char* kNoTechnique = "Material %s has no Technique section; it has no passes";
+constexpr const char* kNoTechnique = "The material has no Technique section";
 
 using tPassList = std::vector<std::unique_ptr<cMaterialPass>>;
 
@@ -123,18 +124,15 @@ void cMaterial::DropReference()
 void cMaterial::Load(const CString& fileName, const tArray<cTexture*>* textures, const cMaterialOverrides* overrides,
                      bool reload)
 {
-    tPassList passes;
-    if (!RefuseOutsideName(fileName, fileName))
-    {
-        cInfFileCache& cache = *cInfFileCache::Instance();
-        if (reload)
-            cache.Remove(kFileGroup, fileName);
-        const cIASection* technique = cache.Get(kFileGroup, fileName)->GetRoot()->GetSection(kTechniqueSection);
-        if (technique)
-            passes = ReadTechnique(*technique, {fileName, textures, overrides});
-        else
-            WarningLog.Printf(kNoTechnique, fileName.GetString());
-    }
+    RefuseNameOutsideData(fileName);
+    cInfFileCache& cache = *cInfFileCache::Instance();
+    if (reload)
+        cache.Remove(kFileGroup, fileName);
+    const cIASection* technique = cache.Get(kFileGroup, fileName)->GetRoot()->GetSection(kTechniqueSection);
+    // Like a missing file: a material without passes would draw nothing.
+    if (!technique)
+        throw cFileException(0, fileName, kNoTechnique);
+    tPassList passes = ReadTechnique(*technique, {fileName, textures, overrides});
     m_Name = NameOf(fileName);
     ClearPasses();
     for (std::unique_ptr<cMaterialPass>& pass : passes)

@@ -39,9 +39,9 @@ public:
     // textures from `textures` (null for none), through the bindings of
     // `overrides` when a model gives them. With `reload` the file is read
     // from the disk again rather than from the parsed-file cache. A missing
-    // or broken file is the .inf reader's error and leaves the material as
-    // it was; a file without a "Technique" section, or a name leaving the
-    // data tree, gives no passes and a warning.
+    // or broken file is the .inf reader's error, and a file without a
+    // "Technique" section or a name leaving the data tree a cFileException
+    // naming it; each leaves the material as it was.
     void Load(const CString& fileName, const tArray<cTexture*>* textures, const cMaterialOverrides* overrides,
               bool reload);
     void ClearPasses();

@@ -19,9 +19,10 @@ public:
 
     // The material of the pair, made on first request: the texture is
     // fetched from the texture cache, converted to 32-bit ARGB and uploaded,
-    // and the material file is loaded with it as its only texture. A name
-    // leaving the data tree is refused with a warning: the material goes
-    // without that texture, or without passes.
+    // and the material file is loaded with it as its only texture. A
+    // texture name leaving the data tree is refused with a warning and the
+    // material goes without it, as without a missing texture; the material
+    // file's errors (cMaterial::Load) pass to the caller and nothing is kept.
     cMaterial* GetMaterial(const CString& textureName, const CString& materialFile);
 
     // Takes the pair's material out of the server and hands it to the

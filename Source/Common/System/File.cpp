@@ -200,6 +200,8 @@ bool FileExists(const CString& name, ePathOrigin origin)
     return true;
 }
 
+void RefuseNameOutsideData(const CString& name) { ResolveOrThrow<cFileOpenException>(name, ePathOrigin::eOutside); }
+
 int GetFileLength(const CString& name)
 {
     fs::path path;

@@ -164,6 +164,10 @@ int LoadFileWithSize(const CString& name, std::unique_ptr<char[]>& block, bool q
 
 // True when `name` is a file that can be opened for reading (folders are not).
 bool FileExists(const CString& name, ePathOrigin origin = ePathOrigin::eProgram);
+// For a file name read from data that is opened as the program's own (the
+// parsed-file cache): throws cFileOpenException naming it when it leaves
+// the data tree.
+void RefuseNameOutsideData(const CString& name);
 // The length of the file; 0 when it cannot be opened. Never throws.
 int GetFileLength(const CString& name);
 

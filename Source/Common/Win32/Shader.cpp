@@ -13,7 +13,6 @@ namespace
 {
 const char* const kTooLarge = "the file is larger than 65536 bytes";
 const char* const kRefusedByDevice = "the device refused its tokens";
-const char* const kOutsideTheData = "the name leaves the data tree";
 const char* const kNoDevice = "there is no device";
 const char* const kWarningFormat = "Vertex shader %s was not made: %s";
 } // namespace
@@ -75,20 +74,10 @@ void cVertexShader::CreateHandle()
 
 cVertexShader* cVertexShader::Load(const uint32_t* declaration, const CString& name)
 {
-    const CString fileName = CString(kVertexShaderFolder) + name;
-    try
-    {
-        cPathResolver::Instance().Resolve(fileName, ePathOrigin::eOutside);
-    }
-    catch (const cPathError&)
-    {
-        WarningLog.Printf(kWarningFormat, fileName.GetString(), kOutsideTheData);
-        return nullptr;
-    }
-    auto shader = std::make_unique<cVertexShader>(declaration, fileName);
+    auto shader = std::make_unique<cVertexShader>(declaration, CString(kVertexShaderFolder) + name);
     if (shader->GetRefusal())
     {
-        WarningLog.Printf(kWarningFormat, fileName.GetString(), shader->GetRefusal());
+        WarningLog.Printf(kWarningFormat, shader->GetFileName().GetString(), shader->GetRefusal());
         return nullptr;
     }
     return shader.release();

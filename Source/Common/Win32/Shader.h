@@ -64,8 +64,8 @@ public:
 
     // A new shader of `name` in kVertexShaderFolder, or null after a
     // WarningLog line naming the file and the reason when it could not be
-    // made (a name leaving the data tree, a file too large, tokens the
-    // device refuses). A missing file throws the file layer's error.
+    // made (a file too large, tokens the device refuses). A missing file,
+    // or a name leaving the data tree, throws the file layer's error.
     static cVertexShader* Load(const uint32_t* declaration, const CString& name);
 
     // The device handle; a shader kept from an earlier device makes it again

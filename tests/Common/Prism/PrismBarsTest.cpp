@@ -1,7 +1,8 @@
 // Scroll bars, the slider and the progress bar: half steps of the vertical
 // bar from arrows and wheel, integer positions and track fractions of the
 // horizontal bars, held buttons on tracks that cannot move, the progress
-// fill and the screen's opacity in what they draw.
+// fill and the screen's opacity in what they draw; links of the value
+// controls that name no control or one of another kind.
 #include "PrismTextFixture.h"
 
 #include "Common/Prism/PrismEvents.h"
@@ -9,11 +10,14 @@
 #include "Common/Prism/PrismLinks.h"
 #include "Common/Prism/PrismScrollBar.h"
 #include "Common/Prism/PrismSlider.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -31,7 +35,6 @@ constexpr const char* kBars = R"(
     [Flat] { type = "Slider" TwoDArea = 100, 400, 200, 20 Steps = 1 }
     [Fill] { type = "ProgressBar" TwoDArea = 100, 500, 200, 20 Steps = 100 Color = 255, 0, 0, 200 }
     [Zero] { type = "ProgressBar" TwoDArea = 100, 540, 200, 20 Steps = 0 }
-    [Wrong] { type = "HorizontalScrollBar" TwoDArea = 500, 60, 100, 20 LeftButton = "Nothing" RightButton = "Slider" }
 }
 )";
 
@@ -225,10 +228,45 @@ TEST_F(PrismBarsTest, ArrowButtonsScrollTheHorizontalBarEveryHeldFrame)
     EXPECT_EQ(across.GetPosition(), 9);
     Click(110, 70, 5);
     EXPECT_EQ(across.GetPosition(), 4);
-    // A name finding no control, or a control that is no button, is an
-    // absent link: holding the slider, which fires event 4 too, scrolls nothing.
+}
+
+// A control relies on the controls its links name: played, a name that
+// finds no control of the screen, or one of another kind, fails the GUI; in
+// the editor form the designer is told once of each and the link is absent.
+TEST_F(PrismBarsTest, ALinkToNoControlOrToAnotherKindFailsTheGuiOrInTheEditorFormIsAbsent)
+{
+    const std::string partners = "[Up] { type = \"Button\" TwoDArea = 10, 10, 20, 20 }\n"
+                                 "[Slider] { type = \"Slider\" TwoDArea = 100, 300, 200, 20 Steps = 10 }\n";
+    const struct
+    {
+        const char* control;
+        const char* message;
+    } cases[] = {
+        {"[Wrong] { type = \"HorizontalScrollBar\" TwoDArea = 500, 60, 100, 20 LeftButton = \"Nothing\" }",
+         "GUI control Wrong: LeftButton names no control Nothing"},
+        {"[Wrong] { type = \"HorizontalScrollBar\" TwoDArea = 500, 60, 100, 20 RightButton = \"Slider\" }",
+         "GUI control Wrong: RightButton names Slider, a control of another kind"},
+        {"[Wrong] { type = \"ScrollBar\" TwoDArea = 10, 30, 20, 170 DownButton = \"Nothing\" }",
+         "GUI control Wrong: DownButton names no control Nothing"},
+        {"[Wrong] { type = \"ListBox\" TwoDArea = 100, 400, 200, 64 ScrollBar = \"Slider\" }",
+         "GUI control Wrong: ScrollBar names Slider, a control of another kind"},
+        {"[Wrong] { type = \"LongText\" TwoDArea = 100, 200, 200, 48 ScrollBar = \"Nothing\" }",
+         "GUI control Wrong: ScrollBar names no control Nothing"},
+        {"[Wrong] { type = \"Spinner\" Text = \"Up\" }", "GUI control Wrong: Text names Up, a control of another kind"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ThrownMessage([&] { Build("[Faults]\n{\n" + partners + c.control + "\n}\n"); }), c.message);
+
+    const std::vector<std::string> boxes =
+        BuildInTheEditorForm("[Faults]\n{\n" + partners + "[Wrong] { type = \"HorizontalScrollBar\" TwoDArea = " +
+                             "500, 60, 100, 20 LeftButton = \"Nothing\" RightButton = \"Slider\" }\n}\n");
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Vantrel: " + std::string(cases[0].message),
+                                               "Vantrel: " + std::string(cases[1].message)}));
+    // Holding the slider, which fires event 4 as a button does, scrolls nothing.
+    Activate({"Faults"});
+    Frame();
     Click(150, 310, 3);
-    EXPECT_EQ(Get<cPrismHorizontalScrollBar>("Wrong").GetPosition(), 0);
+    EXPECT_EQ(dynamic_cast<cPrismHorizontalScrollBar&>(Control("Faults", "Wrong")).GetPosition(), 0);
 }
 
 TEST_F(PrismBarsTest, HeldButtonsOnOneStepTracksFireButNeverMove)

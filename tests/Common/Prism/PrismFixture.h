@@ -19,9 +19,11 @@
 #include "Common/Reflection/Event.h"
 #include "Common/Reflection/PrismUserInput.h"
 #include "Common/Scene/Models/ModelServer.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/Win32/Drawing/DrawingFixture.h"
 #include "Platform/Framework/Input.h"
+#include "Platform/Framework/MessageBox.h"
 
 #include <functional>
 #include <map>
@@ -116,6 +118,33 @@ protected:
         m_Inf->ReadImage("prism.inf", text.c_str());
         root = std::make_unique<cPrism>(*m_Inf->GetRoot());
         return *root;
+    }
+
+    // Builds the GUI in the editor form, where each fault of its data is
+    // told once in a box and the building goes on; the boxes shown.
+    std::vector<std::string> BuildInTheEditorForm(const std::string& text)
+    {
+        std::vector<std::string> boxes;
+        const tMessageBoxHandler previous =
+            SetMessageBoxHandler([&boxes](const char* text, const char* caption, unsigned) {
+                boxes.push_back(std::string(caption) + ": " + text);
+                return IDOK;
+            });
+        cDataErrors::NewRun();
+        cDataErrors::Start(true);
+        try
+        {
+            Build(text);
+        }
+        catch (...)
+        {
+            cDataErrors::Start(false);
+            SetMessageBoxHandler(previous);
+            throw;
+        }
+        cDataErrors::Start(false);
+        SetMessageBoxHandler(previous);
+        return boxes;
     }
 
     cPrismScreen& Screen(const char* name) const

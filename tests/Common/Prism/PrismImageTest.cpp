@@ -1,14 +1,18 @@
 // The image control: files loaded once on the first activation, pictures
 // switched by name, the screen's opacity in the drawn colour, and a
-// section without a position.
+// section without its required position.
 #include "PrismFixture.h"
 
 #include "Common/Prism/PrismImage.h"
 #include "Common/System/Exception.h"
 #include "Common/Win32/Drawing/Image3d.h"
 #include "Common/Win32/ScreenQuad.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -17,6 +21,11 @@ constexpr const char* kPictures = R"(
 {
     [Photo] { type = "Image" Filename = "photo.tga" Pos = 50, 60 }
     [Icons] { type = "Image" Filename = "a.tga", "A" Filename = "b.tga", "B" Pos = 0, 0 }
+}
+)";
+constexpr const char* kLostPicture = R"(
+[Pictures]
+{
     [Lost] { type = "Image" Filename = "photo.tga" }
 }
 )";
@@ -86,9 +95,13 @@ TEST_F(PrismImageTest, TheScreensOpacityScalesTheAlpha)
     EXPECT_EQ(DrawnColour("Photo") >> 24, 127u);
 }
 
-TEST_F(PrismImageTest, AnImageWithoutPositionIsReportedAndNotDrawn)
+// The position is required: the GUI is not built without it; in the editor
+// form the designer is told once and the image is not drawn.
+TEST_F(PrismImageTest, AnImageWithoutPositionFailsTheGuiOrInTheEditorFormIsToldAndNotDrawn)
 {
-    EXPECT_NE(Warnings().find("Lost"), std::string::npos);
+    const std::string raised = ThrownMessage([&] { Build(kLostPicture); });
+    EXPECT_EQ(raised, "GUI screen Pictures: image control Lost has no Pos");
+    EXPECT_EQ(BuildInTheEditorForm(kLostPicture), std::vector<std::string>{"Vantrel: " + raised});
     Activate({"Pictures"});
     EXPECT_EQ(DrawnColour("Lost"), 0u);
 }

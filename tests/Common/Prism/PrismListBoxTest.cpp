@@ -22,7 +22,6 @@ constexpr const char* kLists = R"(
     [Plain] { type = "ListBox" TwoDArea = 100, 300, 200, 64 HasCursor = 0 Text = "A" Text = "B" }
     [TextBar] { type = "ScrollBar" TwoDArea = 320, 200, 20, 48 }
     [Long] { type = "LongText" TwoDArea = 100, 200, 200, 48 ScrollBar = "TextBar" Text = "a#b#b#b#c#b#d#b#e#b#f" }
-    [Misnamed] { type = "ListBox" TwoDArea = 100, 400, 200, 64 ScrollBar = "Long" }
     [Unknown] { type = "ListBox" TwoDArea = 100, 480, 200, 64 Font = "nosuchfont" }
 }
 )";
@@ -168,11 +167,7 @@ TEST_F(PrismListBoxTest, OnlyVisibleLinesAreDrawnInsideTheAreasViewport)
         EXPECT_FLOAT_EQ(runs[i].front().y - runs[i - 1].front().y, 16.0f) << i;
 }
 
-TEST_F(PrismListBoxTest, UnknownFontsAndMisnamedBarsDegrade)
-{
-    EXPECT_EQ(List("Unknown").GetVisibleLines(), 1);
-    EXPECT_EQ(List("Misnamed").GetScrollBar(), nullptr);
-}
+TEST_F(PrismListBoxTest, AnUnknownFontShowsOneLine) { EXPECT_EQ(List("Unknown").GetVisibleLines(), 1); }
 
 TEST_F(PrismListBoxTest, ALongTextShowsItsBarWhileItsLinesFillTheArea)
 {

@@ -8,6 +8,7 @@
 #include "Common/Prism/PrismPopupMenu.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Roots/3dNode.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -211,16 +212,27 @@ TEST_F(PrismPopupMenuTest, AutoWidthIsTheWidestItemPlusOne)
 TEST_F(PrismPopupMenuTest, TheBackgroundObjectIsSeenAtTheListsCornerAtItsOwnDepth)
 {
     WriteFile("models/menu.bmod", BoxesFile({{"PANEL", {50, 0, 30}}}));
+    // A name the model lacks fails the GUI; in the editor form the designer
+    // is told once and the menu has no background object.
+    const std::string stray = R"(
+[Stage]
+{
+    model = "models/menu.bmod"
+    [Stray] { type = "PopupMenu" TwoDArea = 0, 0, 10, 10 BackgroundObject = "Nowhere" }
+}
+)";
+    const std::string raised = ThrownMessage([&] { Build(stray); });
+    EXPECT_EQ(raised, "GUI screen Stage: popup menu Stray has no background object Nowhere in the screen's model");
+    EXPECT_EQ(BuildInTheEditorForm(stray), std::vector<std::string>{"Vantrel: " + raised});
+    EXPECT_EQ(dynamic_cast<cPrismPopupMenu&>(Control("Stage", "Stray")).GetBackgroundObject(), nullptr);
+
     Build(R"(
 [Stage]
 {
     model = "models/menu.bmod"
     [Menu] { type = "PopupMenu" TwoDArea = 0, 0, 800, 600 ShowPosDelta = 5, 0 BackgroundObject = "Panel" Text = "One" }
-    [Stray] { type = "PopupMenu" TwoDArea = 0, 0, 10, 10 BackgroundObject = "Nowhere" }
 }
 )");
-    EXPECT_EQ(dynamic_cast<cPrismPopupMenu&>(Control("Stage", "Stray")).GetBackgroundObject(), nullptr);
-    EXPECT_NE(Warnings().find("Nowhere"), std::string::npos) << "a name the model lacks is reported at load";
     auto& menu = dynamic_cast<cPrismPopupMenu&>(Control("Stage", "Menu"));
     c3dNode* panel = menu.GetBackgroundObject();
     ASSERT_NE(panel, nullptr);

@@ -20,7 +20,7 @@ constexpr const char* kSpin = R"(
     [Spinner] { type = "Spinner" UpButton = "Up" DownButton = "Down" Text = "Shown" MinValue = 0 MaxValue = 100
                 ActValue = 5 MouseMoveStep = 0.5 }
     [Tenth] { type = "Spinner" UpButton = "Up" Text = "Shown" MinValue = -5 MaxValue = 10 ActValue = 9.5 }
-    [Lonely] { type = "Spinner" Text = "Up" MinValue = 5 MaxValue = 2 }
+    [Lonely] { type = "Spinner" MinValue = 5 MaxValue = 2 }
 }
 )";
 
@@ -106,8 +106,8 @@ TEST_F(PrismSpinnerTest, UpdatesClampAndShowTheTruncatedValue)
         EXPECT_FLOAT_EQ(Spinner(c.spinner).GetValue(), c.expected) << c.value;
         EXPECT_EQ(Shown(), c.shown) << c.value;
     }
-    // A minimum above the maximum: every update ends at the maximum. Its
-    // "Text" names a button, which is no text: the link is left out.
+    // A minimum above the maximum: every update ends at the maximum. It
+    // names no text to show its value in.
     Spinner("Lonely").Update();
     EXPECT_FLOAT_EQ(Spinner("Lonely").GetValue(), 2.0f);
     EXPECT_EQ(Spinner("Lonely").GetText(), nullptr);

@@ -10,6 +10,7 @@
 #include "Common/System/LogChannel.h"
 #include "Platform/Win32/PathResolver.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/ThrownMessage.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
 
@@ -275,13 +276,15 @@ TEST_F(GameTablesTest, GoalsTableGrowsAndSaves)
     EXPECT_EQ(xp.GetRowCount(), 0);
 }
 
-TEST_F(GameTablesTest, SectionsOfAnotherClassAreSkipped)
+// The file is not read whole: its error names it and the section.
+TEST_F(GameTablesTest, ASectionOfAnotherClassIsTheFilesError)
 {
     m_Tree.Write("mixed.inf", Row("Attack", "cGoalsPriority", "Agressive = 5\r\n") +
                                   Row("Wrong", "cUnitXP", "Level = 1\r\n"));
     cGoalsPriorityTable goals;
-    goals.Load("mixed.inf");
-    EXPECT_EQ(goals.GetRowCount(), 1);
+    EXPECT_EQ(ThrownMessage([&] { goals.Load("mixed.inf"); }),
+              "File Error: mixed.inf\nDetail: Section Wrong : cUnitXP is not a row of this table");
+    EXPECT_EQ(goals.GetRowCount(), 1) << "the rows read stay";
 }
 
 TEST_F(GameTablesTest, GlobalParameterValues)

@@ -2,6 +2,7 @@
 #include "Common/Scene/Material.h"
 #include "Common/Scene/MaterialServer.h"
 #include "Common/System/DirFinder.h"
+#include "Common/System/Exception.h"
 #include "Common/Win32/Texture.h"
 #include "MaterialFixture.h"
 #include "TestSupport/ImageFiles.h"
@@ -61,11 +62,11 @@ TEST_F(MaterialServerTest, TheKeyTellsThePairsApartAndNamesOutsideTheDataTreeAre
     ASSERT_NE(first, second);
     EXPECT_EQ(first->GetPassCount(), 1);
     EXPECT_EQ(second->GetPassCount(), 2);
-    cMaterial* outside = server.GetMaterial("../a", "../outside.mat");
-    EXPECT_EQ(outside->GetPassCount(), 0);
+    const int count = server.GetCount();
+    EXPECT_THROW(server.GetMaterial("../a", "../outside.mat"), cFileOpenException);
+    EXPECT_EQ(server.GetCount(), count) << "nothing is kept";
     EXPECT_EQ(Warnings(), "Material c: ../ab leaves the data tree and is not used\n"
                           "Material bc: ../a leaves the data tree and is not used\n"
-                          "Material ../outside.mat: ../a leaves the data tree and is not used\n"
-                          "Material ../outside.mat: ../outside.mat leaves the data tree and is not used\n");
+                          "Material ../outside.mat: ../a leaves the data tree and is not used\n");
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "Common/System/Exception.h"
 #include "Common/Win32/Texture.h"
 #include "MaterialFixture.h"
+#include "TestSupport/ThrownMessage.h"
 
 namespace
 {
@@ -156,13 +157,20 @@ TEST_F(MaterialTest, ReloadingReadsTheFileAgainAndABrokenReloadKeepsThePasses)
     EXPECT_EQ(std::string(material.GetName()), "RELOAD.MAT");
 }
 
-TEST_F(MaterialTest, AFileWithoutTechniqueOrOutsideTheDataTreeGivesNoPasses)
+// Like a missing file, each fails the load with an error naming the file.
+TEST_F(MaterialTest, AFileWithoutTechniqueOrOutsideTheDataTreeIsAFileError)
 {
-    const auto outside = Load("../outside.mat");
-    EXPECT_EQ(outside->GetPassCount(), 0);
-    const auto withoutTechnique = Load(WriteMaterial("empty.mat", "[Pass] { }"));
-    EXPECT_EQ(withoutTechnique->GetPassCount(), 0);
-    EXPECT_EQ(Warnings(), "Material ../outside.mat: ../outside.mat leaves the data tree and is not used\n"
-                          "Material shaders/materials/empty.mat has no Technique section; it has no passes\n");
+    const std::string withoutTechnique = WriteMaterial("empty.mat", "[Pass] { }");
+    const struct
+    {
+        std::string file, detail;
+    } cases[] = {{"../outside.mat", "leaves the data folder"}, {withoutTechnique, "has no Technique section"}};
+    for (const auto& c : cases)
+    {
+        const std::string raised = ThrownMessage([&] { Load(c.file); });
+        EXPECT_EQ(raised.rfind("File Error: " + c.file + "\nDetail: ", 0), 0u) << raised;
+        EXPECT_NE(raised.find(c.detail), std::string::npos) << raised;
+    }
+    EXPECT_EQ(Warnings(), "");
 }
 } // namespace

@@ -70,7 +70,6 @@ TEST_F(ShaderTest, ShadersThatCannotBeMadeAreReportedAndNotGiven)
 {
     WriteShader("big.vso", Bytes(kValidTokens, 2) + std::string(kMaxVertexShaderFileSize, '\0'));
     WriteShader("bad.vso", "\x01\x02\x03\x04\x05");
-    m_Tree.Write("outside.vso", Bytes(kValidTokens, 2));
     struct cCase
     {
         const char* name;
@@ -79,7 +78,6 @@ TEST_F(ShaderTest, ShadersThatCannotBeMadeAreReportedAndNotGiven)
     const cCase cases[] = {
         {"big.vso", "the file is larger than 65536 bytes"},
         {"bad.vso", "the device refused its tokens"},
-        {"../../../outside.vso", "the name leaves the data tree"},
     };
     for (const cCase& c : cases)
         EXPECT_EQ(cVertexShader::Load(kDeclaration, c.name), nullptr) << c.name;
@@ -118,8 +116,11 @@ TEST_F(ShaderTest, AShaderKeptFromAnEndedDeviceIsMadeAgainOnTheNextAndDeletesNon
     EXPECT_EQ(own->GetHandle(), first);
 }
 
-TEST_F(ShaderTest, AMissingFileIsTheFileLayersError)
+TEST_F(ShaderTest, AMissingFileOrANameLeavingTheDataTreeIsTheFileLayersError)
 {
-    EXPECT_THROW(cVertexShader::Load(kDeclaration, "missing.vso"), cFileException);
+    m_Tree.Write("outside.vso", Bytes(kValidTokens, 2));
+    for (const char* name : {"missing.vso", "../../../outside.vso"})
+        EXPECT_THROW(cVertexShader::Load(kDeclaration, name), cFileException) << name;
+    EXPECT_EQ(WarningLines(), "");
 }
 } // namespace

@@ -203,9 +203,14 @@ TEST_F(EffectServers, TheEditorListsTheTemplatesAndTheEffectsOfOne)
     EXPECT_EQ((std::set<std::string>{Str(names[0]), Str(names[1])}), (std::set<std::string>{"Gun", "Water"}));
 }
 
-TEST_F(EffectServers, LoadingKeepsOnlyServerTemplatesAndAMissingFileEmptiesTheCollection)
+TEST_F(EffectServers, LoadingTakesServerTemplatesOnlyAndAMissingFileEmptiesTheCollection)
 {
-    Load(ServerText("Gun", {{"Fire", "", ""}}) + "[Stray : cEffectTemplate]\n{\nName = \"Stray\"\n}\n");
+    const std::string stray = "[Stray : cEffectTemplate]\n{\nName = \"Stray\"\n}\n";
+    EXPECT_NE(ThrownMessage([&] { Load(ServerText("Gun", {{"Fire", "", ""}}) + stray); })
+                  .find("Section Stray : cEffectTemplate is not a row of this table"),
+              std::string::npos)
+        << "a section of another class is the file's error";
+    Load(ServerText("Gun", {{"Fire", "", ""}}));
     cEffectServerCollection& servers = cEffectServerCollection::Instance();
     EXPECT_EQ(servers.GetCount(), 1);
     EXPECT_NE(servers.FindServerTemplate("Gun"), nullptr);

@@ -102,8 +102,8 @@ inline constexpr const char* kScreensGuiFile = R"(
 }
 [MissionFinished]
 {
-    [BackImageSuccess] { type = "Image" TwoDArea = 0, 0, 800, 600 }
-    [BackImageFailure] { type = "Image" TwoDArea = 0, 0, 800, 600 }
+    [BackImageSuccess] { type = "Image" TwoDArea = 0, 0, 800, 600 Pos = 0, 0 }
+    [BackImageFailure] { type = "Image" TwoDArea = 0, 0, 800, 600 Pos = 0, 0 }
     [WinLooseText] { type = "Text" TwoDArea = 200, 40, 400, 30 }
     [ObjectivesList] { type = "ListBox" TwoDArea = 100, 100, 600, 200 }
     [StatList] { type = "ListBox" TwoDArea = 100, 320, 600, 150 }

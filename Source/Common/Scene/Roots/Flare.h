@@ -33,8 +33,10 @@ struct cFGlow
     static constexpr float kRightAngle = std::numbers::pi_v<float> / 2;
 
     // Reads the element's keys from its "Glow" section; missing keys keep
-    // their defaults. Texture and material names resolve inside the data
-    // tree.
+    // their defaults. The material is always the material server's, of the
+    // texture and material folders followed by "Texture" and "Material"
+    // (nothing after a folder whose key is missing): a missing texture draws
+    // the element untextured, a missing material file throws its error.
     void Read(const cIASection& section);
     // Intensity and half size (before Width) for this frame. `direction` is
     // the value the angle ramps read.
@@ -91,8 +93,8 @@ public:
 
     // Reads "Effects/Flares/<name>" (a name from a model file, kept inside
     // the data tree): the "Flare" section's numbers and one element per
-    // "Glow" subsection. A missing file throws the file error naming it; a
-    // file without "Flare" gives no elements and a warning.
+    // "Glow" subsection. A missing file, or one without "Flare", throws the
+    // file error naming it.
     void ReadFile(const CString& name);
 
     cFlareSettings settings;

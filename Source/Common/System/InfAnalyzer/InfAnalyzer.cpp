@@ -4,6 +4,7 @@
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 
 #include "Common/System/DirFinder.h"
+#include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfFileAccess.h"
 #include "Common/System/InfAnalyzer/InfTokenizer.h"
@@ -30,6 +31,7 @@ constexpr int kReportWindow = 10;
 const char* const kSourceName = "\\Projects\\Vantrel\\Source\\Common\\System\\InfAnalyzer\\InfAnalyzer";
 constexpr int kReportLine = 116;
 constexpr int kFolderAssertionLine = 222;
+const char* const kNoFileInPath = "The name ends with its folder and names no file";
 
 // Syntax errors go to ErrorLog, whose box ends the program unless the
 // channel is switched off.
@@ -124,6 +126,9 @@ void cInfAnalyzer::Load(const CString& path)
     CString folder;
     CString file;
     SplitPath(path, folder, file);
+    // Opened in its folder, such a name would fail naming nothing.
+    if (file.IsEmpty())
+        throw cFileOpenException(0, path, kNoFileInPath);
 
     cFolderRestorer restorer;
     // The texture and image code relies on the file index once data loads.

@@ -178,7 +178,8 @@ TEST_F(Flare, AModelLoadsItsFlaresFromTheirFilesAndFailsWithoutThem)
 {
     WriteFile("effects/flares/SUN.FLR", "[Flare] { GlobalIntensity = 0.5\nRadius = 2\n"
                                           "[Glow] { Texture = glow.tga\nMaterial = GLOW.MAT\nColor = 255, 128, 0\n"
-                                          "Size = 8\nRotation = 90 }\n[glow] { Size = 1 }\n[Glow] { } }");
+                                          "Size = 8\nRotation = 90 }\n[glow] { Size = 1 }\n"
+                                          "[Glow] { Texture = glow.tga\nMaterial = GLOW.MAT } }");
     WriteFile("effects/flares/EMPTY.FLR", "[Other] { }");
     auto flareModel = [&](const std::string& name, const std::string& file) {
         cBmodWriter writer;
@@ -201,12 +202,50 @@ TEST_F(Flare, AModelLoadsItsFlaresFromTheirFilesAndFailsWithoutThem)
     EXPECT_EQ(settings.elements[0].colour[2], 255);
     EXPECT_EQ(settings.elements[0].colour[1], 128);
     EXPECT_NEAR(settings.elements[0].rotationSine, 1.0f, 1e-6f);
-    EXPECT_EQ(settings.elements[1].size, 0.0f) << "an empty Glow keeps the defaults";
+    EXPECT_EQ(settings.elements[1].size, 0.0f) << "a Glow of names only keeps the defaults";
     EXPECT_EQ(settings.elements[1].intensityTotalAngle, std::numbers::pi_v<float> / 2);
 
     EXPECT_NE(LoadError(flareModel("none.bmod", "none.flr")).find("NONE.FLR"), std::string::npos);
     EXPECT_NE(LoadError(flareModel("escape.bmod", "../../secret.flr")), "");
-    cModel* empty = Place(flareModel("empty.bmod", "empty.flr"));
-    ASSERT_EQ(empty->GetChildFlares().count, 1);
-    EXPECT_TRUE(empty->GetChildFlares()[0]->GetSettings().elements.empty());
+    const std::string withoutFlare = LoadError(flareModel("empty.bmod", "empty.flr"));
+    EXPECT_NE(withoutFlare.find("EMPTY.FLR"), std::string::npos) << withoutFlare;
+    EXPECT_NE(withoutFlare.find("no \"Flare\" section"), std::string::npos) << withoutFlare;
+}
+
+// A glow that leaves out "Texture" or "Material" still names the folder,
+// with nothing after it, to the material server: without its texture it is
+// drawn untextured after the texture cache's report; without its material
+// the material file's error fails the model's load.
+TEST_F(Flare, AGlowWithoutItsTextureIsDrawnUntexturedAndOneWithoutItsMaterialFailsTheLoad)
+{
+    std::vector<std::string> boxes;
+    SetMessageBoxHandler([&](const char* text, const char* caption, unsigned) {
+        boxes.push_back(std::string(caption) + ": " + text);
+        return IDOK;
+    });
+    auto flareModel = [&](const std::string& name, const std::string& glow) {
+        WriteFile("effects/flares/" + name + ".flr", "[Flare] { [Glow] { Size = 8\n" + glow + " } }");
+        cBmodWriter writer;
+        cBmodFlare flare;
+        flare.file = name + ".flr";
+        writer.Flare(flare);
+        return WriteModel(name + ".bmod", writer.Finish());
+    };
+
+    cModel* untextured = Place(flareModel("untextured", "Material = GLOW.MAT"));
+    ASSERT_EQ(untextured->GetChildFlares().count, 1);
+    const std::vector<cFGlow>& elements = untextured->GetChildFlares()[0]->GetSettings().elements;
+    ASSERT_EQ(elements.size(), 1u);
+    ASSERT_NE(elements[0].material, nullptr);
+    ASSERT_EQ(elements[0].material->GetPassCount(), 1);
+    EXPECT_EQ(elements[0].material->GetPass(0).GetLayer(0).GetTexture(), nullptr);
+    ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+    EXPECT_NE(boxes[0].find("Texture not found: "), std::string::npos) << boxes[0];
+    log->clear();
+    DrawFrame();
+    EXPECT_EQ(Calls("DrawIndexedPrimitiveUP ").size(), 1u) << "the glow's quad is drawn";
+
+    const std::string withoutMaterial = LoadError(flareModel("unlit", "Texture = glow.tga"));
+    EXPECT_NE(withoutMaterial.find("SHADERS\\MATERIALS\\\nDetail: The name ends with its folder"), std::string::npos)
+        << withoutMaterial;
 }

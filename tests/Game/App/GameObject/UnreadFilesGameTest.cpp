@@ -1,6 +1,7 @@
 // Every file the game writes back (at the editor's close, with "Save Game
 // inf", as the game ends), damaged in a copy of the bundled tree as a
-// designer would damage it (DamagedWriteBacks.h). Played, the start fails
+// designer would damage it (DamagedWriteBacks.h), and tables whose first
+// section is of a class they do not hold. Played, the start fails
 // with the reader's error, which names the file. In the editor form the
 // designer is told once, the editor starts, and what it fell back to is not
 // written over the file: after the game data is written back and the game
@@ -86,12 +87,18 @@ TEST_P(UnreadFilesGame, InTheEditorFormTheDesignerIsToldOnceAndTheFileIsNotWritt
     EXPECT_EQ(data.tree.Read(GetParam().file), damaged) << "written back twice and as the game ended";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWriteBack, UnreadFilesGame, testing::ValuesIn(kWriteBacks),
-                         [](const testing::TestParamInfo<cWriteBack>& info) {
-                             std::string name = FileName(info.param.file);
-                             std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
-                             return name;
-                         });
+namespace
+{
+std::string CaseName(const testing::TestParamInfo<cWriteBack>& info)
+{
+    std::string name = FileName(info.param.file);
+    std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+    return name;
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(EveryWriteBack, UnreadFilesGame, testing::ValuesIn(kWriteBacks), CaseName);
+INSTANTIATE_TEST_SUITE_P(ARowOfAnotherClass, UnreadFilesGame, testing::ValuesIn(kRowsOfAnotherClass), CaseName);
 
 // The player's options are his own: a broken file gives the defaults in
 // either form, and they are not written over it as the game ends.

@@ -1,9 +1,10 @@
 // Faults of a designer's data that the game went on over, in a copy of the
 // bundled tree read by the real game: riflemen of the demo level whose
 // squad name is gone (as a level edited by hand may leave them),
-// the rain's material, the poles' model (gone) and the trees' (no model),
-// the row of the idle activity and the medic the insurgent riflemen are
-// made with. Played, the error reaches the caller that loaded the level,
+// the rain's material (gone, without its technique, or naming a vertex
+// shader outside the data tree), the poles' model (gone) and the trees' (no
+// model), the row of the idle activity and the medic the insurgent riflemen
+// are made with. Played, the error reaches the caller that loaded the level,
 // stepped the frame or set out the squads; in the editor form the designer
 // is told once in a "Vantrel" box and the game goes on with what it has.
 // A hit-point fraction too large for a number, written by hand into the
@@ -88,6 +89,13 @@ void ExpectNoModels(cWorld& world, std::initializer_list<const char*> names)
     }
 }
 
+void ExpectTheRainMaterialKept(cWorld& world)
+{
+    auto* weather = ObjectCast<cWeather>(world.GetWeather());
+    ASSERT_NE(weather, nullptr);
+    EXPECT_EQ(weather->GetRain()->GetMaterialName(), CString(kSilentFaultsRainMaterial)) << "saved back as it was";
+}
+
 // Exactly one box, the "Vantrel" one, naming the fault.
 void ExpectToldOnceInTheBox(const cDamagedTree& data, const std::string& message)
 {
@@ -116,13 +124,17 @@ const cSilentLoadCase kSilentLoadCases[] = {
      }},
     {"the rain's material",
      [](const cDamagedTree& data) { return std::filesystem::remove(data.tree.Root() / kSilentFaultsRainMaterial); },
-     "File Error: RAIN.MAT",
-     [](cWorld& world) {
-         auto* weather = ObjectCast<cWeather>(world.GetWeather());
-         ASSERT_NE(weather, nullptr);
-         EXPECT_EQ(weather->GetRain()->GetMaterialName(), CString(kSilentFaultsRainMaterial))
-             << "saved back as it was";
-     }},
+     "File Error: RAIN.MAT", ExpectTheRainMaterialKept},
+    {"the rain's material without its technique",
+     [](const cDamagedTree& data) { return data.Replace(kSilentFaultsRainMaterial, "[Technique]", "[Method]"); },
+     "has no Technique section", ExpectTheRainMaterialKept},
+    {"a vertex shader of the rain's material outside the data tree",
+     [](const cDamagedTree& data) {
+         return data.Replace(kSilentFaultsRainMaterial, "        LightingEnable = 0\n",
+                             "        [VertexFormat]\n        {\n            Stream = 0\n        }\n"
+                             "        VertexShader = \"../../../skin4.vso\"\n        LightingEnable = 0\n");
+     },
+     "leaves the data folder", ExpectTheRainMaterialKept},
     {"the poles' model",
      [](const cDamagedTree& data) { return std::filesystem::remove(data.tree.Root() / "models/pole.bmod"); },
      "File Error: MODELS/POLE.BMOD", [](cWorld& world) { ExpectNoModels(world, {"Pole1", "Pole2"}); }},
