@@ -76,7 +76,7 @@ void cPrismCheckMark::UpdateTextArea()
         if (fontHeight > height)
             height = fontHeight;
         g_Text->SetFont(m_Font);
-        width += g_Text->GetTextWidth(m_Text, kMeasuredBytes);
+        width += GuiTextWidth(m_Text, kMeasuredBytes, GetAreas().Scales());
     }
     cPrism2dAreas::cRect& label = GetAreas().GetArea(m_LabelArea);
     label.width = width;

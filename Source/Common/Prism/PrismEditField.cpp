@@ -69,7 +69,7 @@ float cPrismEditField::MeasureWidth(const CString& text) const
     if (!g_Text)
         return 0.0f;
     g_Text->SetFont(m_Font);
-    return g_Text->GetTextWidth(text, kMaxTextBytes);
+    return GuiTextWidth(text, kMaxTextBytes, GetAreas().Scales());
 }
 
 void cPrismEditField::UpdateTextArea()

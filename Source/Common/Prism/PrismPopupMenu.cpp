@@ -201,7 +201,7 @@ float cPrismPopupMenu::GetItemHeight(int index) const
     {
         const float scale = cPrismBackBuffer::kGuiHeight / cPrismBackBuffer::Current().height;
         int textHeight = KeyedDetail::Truncate(g_Text->GetFontHeight(m_Font) * scale);
-        if (GetAreas().GetCount() > 0 && !GetAreas().Scales())
+        if (!TextScales())
             textHeight = KeyedDetail::Truncate(float(textHeight) * scale);
         height = std::max(height, textHeight);
     }
@@ -215,7 +215,7 @@ float cPrismPopupMenu::GetItemWidth(int index) const
     if (!item.text.IsEmpty() && g_Text)
     {
         PrepareRenderer();
-        width += g_Text->GetTextWidth(item.text, kMeasureLimit);
+        width += GuiTextWidth(item.text, kMeasureLimit, TextScales());
     }
     return width;
 }
@@ -443,7 +443,6 @@ void cPrismPopupMenu::DrawItems() const
     if (!g_Text)
         return;
     PrepareRenderer();
-    const bool scales = GetAreas().GetCount() == 0 || GetAreas().Scales();
     float y = m_Y;
     for (int i = 0; i < m_Items.count; ++i)
     {
@@ -451,13 +450,15 @@ void cPrismPopupMenu::DrawItems() const
         if (!item.text.IsEmpty())
         {
             g_Text->color = i == selected ? kSelectedColor : m_Color;
-            DrawGuiText(item.text, m_X, y, scales, 0, cPrismText::kHeightLimit);
+            DrawGuiText(item.text, m_X, y, TextScales(), 0, cPrismText::kHeightLimit);
         }
         if (item.image)
             cGfxApi::DrawImage(item.image, m_X, y, kImageColor);
         y += GetItemHeight(i);
     }
 }
+
+bool cPrismPopupMenu::TextScales() const { return GetAreas().GetCount() == 0 || GetAreas().Scales(); }
 
 void cPrismPopupMenu::Render()
 {

@@ -105,6 +105,9 @@ private:
     void KeepOnScreen();
     void DrawFrame(float height) const;
     void DrawItems() const;
+    // Whether the items' texts are laid out at the screen's scale: a menu
+    // without areas of its own scales.
+    bool TextScales() const;
 
     float m_Width = kDefaultWidth;
     bool m_Open = false;

@@ -2,6 +2,7 @@
 
 #include "Common/Prism/Prism.h"
 #include "Common/Prism/Prism2dAreas.h"
+#include "Common/Prism/PrismBackBuffer.h"
 #include "Common/Prism/PrismControlKinds.h"
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismInfValues.h"
@@ -159,6 +160,14 @@ void DrawGuiText(const CString& text, float x, float y, bool scales, int firstLi
     float pixelX = 0, pixelY = 0;
     cPrism::VirtualToBackBuffer(x, y, pixelX, pixelY);
     g_Text->Format(text, pixelX, pixelY, true, false, firstLine, maxHeight);
+}
+
+float GuiTextWidth(const CString& text, int maxChars, bool scales)
+{
+    if (scales)
+        return g_Text->GetReferenceTextWidth(text, maxChars);
+    // Laid out in pixels at the fonts' scaled sizes: the pixels back into the 800 x 600 space.
+    return g_Text->GetTextWidth(text, maxChars) * cPrismBackBuffer::kGuiWidth / cPrismBackBuffer::Current().width;
 }
 
 void cPrismText::DrawAt(const CString& text, int firstLine, float maxHeight) const

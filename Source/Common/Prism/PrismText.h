@@ -93,3 +93,6 @@ Argb WithOpacity(Argb color, int alpha, float opacity);
 // text renderer; where the control does not scale, the text keeps its
 // pixel size.
 void DrawGuiText(const CString& text, float x, float y, bool scales, int firstLine, float maxHeight);
+// The width in the 800 x 600 space of a plain text (no codes) of at most
+// `maxChars` bytes in the text renderer's font, as DrawGuiText lays it out.
+float GuiTextWidth(const CString& text, int maxChars, bool scales);

@@ -600,6 +600,14 @@ float cText::GetTextWidth(const CString& input, int maxChars)
     return width;
 }
 
+float cText::GetReferenceTextWidth(const CString& text, int maxChars)
+{
+    SetScaledMetrics(false);
+    const float width = GetTextWidth(text, maxChars);
+    SetScaledMetrics(true);
+    return width / g_HorizontalScale;
+}
+
 int cText::DrawPlain(const CString& input, float x, float y)
 {
     const CString text = expandTextIds ? ExpandTextIds(input) : input;

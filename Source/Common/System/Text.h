@@ -89,6 +89,9 @@ public:
     int CountLines(const CString& text, bool rawCoordinates);
     // Width of a plain text (no codes) of at most `maxChars` bytes in the current font.
     float GetTextWidth(const CString& text, int maxChars);
+    // The same text's width in the 800 x 600 space, as Format lays it out
+    // from there: its glyphs at the fonts' own sizes, over the horizontal scale.
+    float GetReferenceTextWidth(const CString& text, int maxChars);
     // Draws a plain text in the current font and colour; returns 0.
     int DrawPlain(const CString& text, float x, float y);
 

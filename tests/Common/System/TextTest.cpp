@@ -39,11 +39,16 @@ public:
     {
         return cGlyphRect{0.0f, 0.0f, float(9 * m_Scale) / kTexture, float(15 * m_Scale) / kTexture};
     }
-    float GetTextureWidth() const override { return kTexture; }
+    // Scaled, the texture is as much wider as the screen is than 800.
+    float GetTextureWidth() const override { return m_Scaled ? kTexture * screenScale : kTexture; }
     float GetTextureHeight() const override { return kTexture; }
     float GetHeight() const override { return float(14 * m_Scale); }
     void SetMissingGlyphAdvance(float advance) override { missingAdvance = advance; }
-    void SetScaled(bool scaled) override { Log().scaled.push_back(scaled); }
+    void SetScaled(bool scaled) override
+    {
+        m_Scaled = scaled;
+        Log().scaled.push_back(scaled);
+    }
     void DrawGlyphs(const cTextGlyph* glyphs, int count, int) override
     {
         Log().runs.emplace_back(glyphs, glyphs + count);
@@ -51,9 +56,11 @@ public:
     void DrawPlain(const CString& text, float, float, uint32_t) override { Log().plain.emplace_back(text.GetString()); }
 
     float missingAdvance = 0.0f;
+    static inline float screenScale = 1.0f;
 
 private:
     int m_Scale;
+    bool m_Scaled = true;
 };
 
 cTextFont* MakeTestFont(const CString& file)
@@ -69,6 +76,7 @@ protected:
         m_Tree.Write("inf/fonts.inf", "Small = small.fnt\r\nBig = big.fnt\r\n");
         cText::SetFontMaker(&MakeTestFont);
         cText::SetScreenSize(800, 600);
+        cTestFont::screenScale = 1.0f;
         m_Text = new cText("inf/fonts.inf");
         Log() = cFontLog();
     }
@@ -248,6 +256,19 @@ TEST_F(TextTest, TextWidthOfPlainText)
     EXPECT_FLOAT_EQ(m_Text->GetTextWidth("a b", 2), 18.0f);
     EXPECT_FLOAT_EQ(m_Text->GetTextWidth("\x01", 5), 1.0f) << "no glyph: size 0, advance 1";
     EXPECT_FLOAT_EQ(m_Text->GetTextWidth("\xFF\x41\x00", 3), 10.0f) << "a wide code is one glyph";
+}
+
+// Between calls the fonts have their sizes scaled to the screen; the
+// reference width is the text's width as the 800 x 600 layout places it: in
+// the fonts' own sizes, over the screen's scale.
+TEST_F(TextTest, ReferenceTextWidthIsTheLayoutsWidthInThe800x600Space)
+{
+    cText::SetScreenSize(1600, 1200);
+    cTestFont::screenScale = 2.0f;
+    EXPECT_FLOAT_EQ(m_Text->GetTextWidth("a b", 100), 46.0f) << "the scaled sizes: two glyphs of 18 + 1, a space of 8";
+    EXPECT_FLOAT_EQ(m_Text->GetReferenceTextWidth("a b", 100), 14.0f);
+    EXPECT_FLOAT_EQ(m_Text->GetReferenceTextWidth("a b", 100), m_Text->Measure("a b", false).width / 2.0f);
+    EXPECT_FLOAT_EQ(m_Text->GetTextWidth("a b", 100), 46.0f) << "the fonts are scaled again";
 }
 
 TEST_F(TextTest, TextIdentifiersExpandOnlyWhileTheFlagIsSet)

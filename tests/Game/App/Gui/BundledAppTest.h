@@ -37,6 +37,7 @@
 #include "Game/App/Gui/TestGameClock.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -187,6 +188,21 @@ protected:
         RunFrames(1);
         Frame()->GetView().SendMessage(WM_KEYUP, key, 1);
         RunFrames(2);
+    }
+    // Each character typed as a player types it: its key going down with the
+    // character message, a frame, then the key going up and a frame.
+    void TypeLikeAPlayer(const std::string& text)
+    {
+        CChildView& view = Frame()->GetView();
+        for (const char c : text)
+        {
+            const UINT key = c == ' ' ? VK_SPACE : UINT(std::toupper(static_cast<unsigned char>(c)));
+            view.SendMessage(WM_KEYDOWN, key, 1);
+            view.SendMessage(WM_CHAR, WPARAM(c), 1);
+            RunFrames(1);
+            view.SendMessage(WM_KEYUP, key, 1);
+            RunFrames(1);
+        }
     }
     // A button's release, as a click on it ends.
     void Press(const char* screen, const char* button)

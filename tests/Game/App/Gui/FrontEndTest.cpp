@@ -9,7 +9,8 @@
 // squad, sent towards it, spots it; the demo scenario played to its end by
 // the player's orders, won and lost, on clocks the test runs, ending on the
 // finished screen that reads the world's losses and the mission's time; on
-// a 1024 x 768 view, the lobby's name field's cursor drawn at the view's scale.
+// a 1024 x 768 view, the lobby's name field's cursor drawn at the view's
+// scale at the end of the typed text.
 #include "Common/Prism/Prism.h"
 #include "Common/Script/ESGlobalVariables.h"
 #include "Common/Prism/PrismEditField.h"
@@ -703,6 +704,12 @@ constexpr int kLargeViewWidth = 1024, kLargeViewHeight = 768;
 constexpr int kBlinkHeld = 0;
 // What a white bar raises each channel of a dark panel by, at least.
 constexpr int kBarLift = 48;
+// Letters a player adds to the lobby's name.
+constexpr const char* kTypedIntoTheName = "Kid";
+// Columns from the last letter's ink to the bar's: between them lie the
+// letter's and the bar's side bearings and the one column the renderer
+// leaves between glyphs, two blank columns at most at this size.
+constexpr int kBarAfterTheText = 3;
 
 // Whether the pixel of `lit` is brighter than that of `unlit` in every channel by the lift.
 bool LitOver(const tKeptFrame& lit, const tKeptFrame& unlit, int x, int y)
@@ -715,12 +722,13 @@ bool LitOver(const tKeptFrame& lit, const tKeptFrame& unlit, int x, int y)
 }
 } // namespace
 
-// The lobby's name field, taken by a click on a 1024 x 768 view, shows its
-// cursor as a plain string of its font: the "|" in the field's white at the
-// cursor's place in the 800 x 600 space scaled to the view, drawn the
-// font's line high at the view's scale, lower than the field's own text,
-// which is laid out at the font's own size, reaches.
-TEST_F(FrontEndTest, OnALargerViewTheNameFieldsCursorIsItsFontsBarScaledToTheView)
+// The lobby's name field, taken by a click on a 1024 x 768 view and typed
+// into, shows its cursor as a plain string of its font: the "|" in the
+// field's white at the cursor's place in the 800 x 600 space scaled to the
+// view, drawn the font's line high at the view's scale, lower than the
+// field's own text, which is laid out at the font's own size, reaches; and
+// it stands right after the last letter of the text, where the next one goes.
+TEST_F(FrontEndTest, OnALargerViewTheNameFieldsCursorIsItsFontsBarScaledToTheViewAtTheTextsEnd)
 {
     MakeReadBackApp(kProgramInf, true);
     CopyTheBundledTree(kProgramInf);
@@ -740,6 +748,9 @@ TEST_F(FrontEndTest, OnALargerViewTheNameFieldsCursorIsItsFontsBarScaledToTheVie
     auto& name = dynamic_cast<cPrismEditField&>(Control(cMultiplayerOptions::kName, "Name"));
     Click(cMultiplayerOptions::kName, "Name");
     ASSERT_TRUE(name.HasFocus()) << "a click gives the field the keyboard";
+    const std::string named = Str(name.GetText());
+    TypeLikeAPlayer(kTypedIntoTheName);
+    ASSERT_EQ(Str(name.GetText()), named + kTypedIntoTheName) << "the keys write into the field";
     MouseOver(400, 590);
     // A frame with the cursor shown and one with it hidden, the visual clock held for each.
     const auto heldFrame = [&](bool shown) {
@@ -752,6 +763,11 @@ TEST_F(FrontEndTest, OnALargerViewTheNameFieldsCursorIsItsFontsBarScaledToTheVie
     };
     const tKeptFrame shown = heldFrame(true);
     const tKeptFrame hidden = heldFrame(false);
+    // The same still frame without the field: what the text lights.
+    name.Hide();
+    RunFrames(2);
+    const tKeptFrame without = device->rows;
+    name.Show();
     VisualTimerServer.ClearPauseSource(kBlinkHeld);
 
     const cPrism2dAreas::cRect& area = name.GetAreas().GetArea(0);
@@ -773,6 +789,15 @@ TEST_F(FrontEndTest, OnALargerViewTheNameFieldsCursorIsItsFontsBarScaledToTheVie
     // The bar reaches its cell's foot: past half way from the font's own line to its line at the view's scale.
     EXPECT_GT(float(lowest), float(top) + (ownLine + scaledLine) / 2) << "drawn the line high at the view's scale";
     EXPECT_LE(float(lowest), float(top) + scaledLine + 2);
+    // The text's last letter: its rightmost pixel over the field's line.
+    int textRight = -1;
+    for (int y = std::max(0, top - 8); y < std::min(kLargeViewHeight, top + int(scaledLine) + 8); ++y)
+        for (int x = int(sx * area.x); x < std::min(kLargeViewWidth, int(sx * (area.x + area.width))); ++x)
+            if (LitOver(hidden, without, x, y))
+                textRight = std::max(textRight, x);
+    ASSERT_GE(textRight, 0) << "the text is drawn";
+    EXPECT_GT(leftmost, textRight) << "the bar stands after the text, not over it";
+    EXPECT_LE(leftmost, textRight + kBarAfterTheText) << "the bar stands at the text's end";
     CloseLikeAPlayer();
 }
 

@@ -46,7 +46,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -411,15 +410,7 @@ protected:
         view.SendMessage(WM_KEYUP, VK_CONTROL, 1);
         RunFrames(2);
         ASSERT_TRUE(Active(ScreenNames::kInGameChat)) << "the chat key opens the chat";
-        for (const char c : line)
-        {
-            const UINT key = c == ' ' ? VK_SPACE : UINT(std::toupper(static_cast<unsigned char>(c)));
-            view.SendMessage(WM_KEYDOWN, key, 1);
-            view.SendMessage(WM_CHAR, WPARAM(c), 1);
-            RunFrames(1);
-            view.SendMessage(WM_KEYUP, key, 1);
-            RunFrames(1);
-        }
+        TypeLikeAPlayer(line);
         Key(VK_RETURN);
     }
 
