@@ -11,7 +11,6 @@
 #include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
-#include "Common/System/LogChannel.h"
 #include "Common/System/RuntimeRand.h"
 #include "Game/App/World/WorldServices.h"
 #include "Game/Entities/EntityHost.h"
@@ -39,9 +38,9 @@ constexpr const char* kHeightMapName = "HeightMap";
 constexpr const char* kNoPieces = "%s: grass cannot be cut into pieces of %g";
 constexpr const char* kTooManyPieces =
     "%s: grass of %g x %g in pieces of %g is more than the %d pieces that fit in memory";
+constexpr const char* kTooManyBlades =
+    "%s: grass of %d blades in %d pieces is more than the memory of %lld MB a field may take";
 constexpr const char* kNotThirtyTwoBits = "a distribution map must be an uncompressed 32-bit picture";
-constexpr const char* kTooLarge = "a distribution map must be at most 4096 x 4096";
-constexpr const char* kTooManyBlades = "%s: %d blades counted as %d";
 // The largest float below 2^31: the seed's conversion saturates there.
 constexpr int kLargestSeed = 2147483520;
 constexpr float kSeedScale = 100.0f;
@@ -94,13 +93,13 @@ double PiecesAlong(float side, float partSize)
 
 } // namespace
 
-// A piece of the rectangle and what its model is generated from.
+// A piece of the rectangle: its column and row, its size and its blade
+// candidates.
 struct cGrassEntity::cPiece
 {
+    int column, row;
     tVec2 size;
     int count;
-    float mapX0, mapY0;
-    float mapSpanX, mapSpanY;
 };
 
 // The distribution map: 4 bytes a pixel, rows from the rectangle's lowest y.
@@ -210,9 +209,7 @@ const cEntity& cGrassEntity::GetKind() const
     return *this;
 }
 
-cLogCause cGrassEntity::KindCause(const char* fault) const { return cLogCause(GetKind().GetName() + ": " + fault); }
-
-bool cGrassEntity::CanBeCut() const
+CString cGrassEntity::CuttingFault() const
 {
     CString fault;
     // The size of the pieces is the kind's: one fault for all its rectangles.
@@ -223,22 +220,70 @@ bool cGrassEntity::CanBeCut() const
                double(kMaxPieces)))
         fault.Format(kTooManyPieces, GetName().GetString(), double(m_Width), double(m_Height), double(m_PartSize),
                      kMaxPieces);
+    return fault;
+}
+
+std::vector<cGrassEntity::cPiece> cGrassEntity::CutPieces() const
+{
+    const int columns = int(PiecesAlong(m_Width, m_PartSize)), rows = int(PiecesAlong(m_Height, m_PartSize));
+    const float area = m_Width * m_Height;
+    std::vector<cPiece> pieces;
+    pieces.reserve(size_t(columns) * size_t(rows));
+    for (int cx = 0; cx < columns; ++cx)
+        for (int cy = 0; cy < rows; ++cy)
+        {
+            const float sx = float(cx + 1) * m_PartSize > m_Width ? m_Width - float(cx) * m_PartSize : m_PartSize;
+            const float sy = float(cy + 1) * m_PartSize > m_Height ? m_Height - float(cy) * m_PartSize : m_PartSize;
+            const int count = ClampToInt(sx * sy / area * float(m_NodeCount), 0, std::numeric_limits<int>::max());
+            pieces.push_back({cx, cy, {sx, sy}, count});
+        }
+    return pieces;
+}
+
+CString cGrassEntity::HoldingFault(const std::vector<cPiece>& pieces) const
+{
+    const cGrassProps* props = GetGrassProps();
+    // Without kinds no piece grows a blade.
+    const bool grows = props && props->GetPartCount() > 0;
+    int64_t bytes = int64_t(pieces.size()) * kPieceBytes;
+    for (const cPiece& piece : pieces)
+        bytes += grows ? int64_t(cGrassModel::MostQuads(piece.count)) * kQuadBytes : 0;
+    CString fault;
+    if (bytes > kMaxFieldBytes)
+        fault.Format(kTooManyBlades, GetName().GetString(), m_NodeCount, int(pieces.size()),
+                     static_cast<long long>(kMaxFieldBytes >> 20));
+    return fault;
+}
+
+bool cGrassEntity::Cut(std::vector<cPiece>& pieces) const
+{
+    CString fault = CuttingFault();
+    if (fault.IsEmpty())
+    {
+        pieces = CutPieces();
+        fault = HoldingFault(pieces);
+    }
     if (fault.IsEmpty())
         return true;
+    pieces.clear();
     cDataErrors::Raise(cException(fault, kSimpleExceptionKind));
     return false;
 }
 
 void cGrassEntity::ReadDistribution(cDistribution& map) const
 {
+    // The reader refuses sides above kTgaMaxDimension: a map's pixels fit
+    // in the memory a field may take.
+    static_assert(int64_t(kTgaMaxDimension) * kTgaMaxDimension * kMapPixelBytes <= kMaxFieldBytes);
     cFile file(m_DistributionMap, kFileRead, false, ePathOrigin::eOutside);
     try
     {
         const cTgaHeader header = ReadTga(file);
         if (header.GetBitsPerPixel() != kMapBits)
             throw cTgaException(kNotThirtyTwoBits);
-        if (header.GetWidth() > kMaxMapSide || header.GetHeight() > kMaxMapSide)
-            throw cTgaException(kTooLarge);
+        // A header that claims more pixels than the file holds is the file's
+        // error, met before the pixels are allocated.
+        file.CheckRemaining(header.GetImageBytes());
         map.pixels.resize(size_t(header.GetImageBytes()));
         TgaReadRows(header, file, map.pixels.data());
         map.width = header.GetWidth();
@@ -261,10 +306,9 @@ void cGrassEntity::Reinit()
     CrtSrand(uint32_t(ClampToInt((pos.x + pos.y) * kSeedScale, std::numeric_limits<int>::min(), kLargestSeed)));
     m_Generated = true;
     DestroyParts();
-    if (!CanBeCut())
+    std::vector<cPiece> pieces;
+    if (!Cut(pieces))
         return;
-    const tVec2 origin = {pos.x - m_Width / 2.0f, pos.y - m_Height / 2.0f};
-    const int columns = int(PiecesAlong(m_Width, m_PartSize)), rows = int(PiecesAlong(m_Height, m_PartSize));
     cDistribution map;
     try
     {
@@ -278,34 +322,22 @@ void cGrassEntity::Reinit()
         return;
     }
     const float perUnitX = float(map.width) / m_Width, perUnitY = float(map.height) / m_Height;
-    const float area = m_Width * m_Height;
     const cGrassProps* props = GetGrassProps();
-    if (m_NodeCount > kMaxNodeCount)
-        WarningLog.Printf(KindCause("too many blades"), kTooManyBlades, GetName().GetString(), m_NodeCount,
-                          kMaxNodeCount);
-    const int candidates = std::clamp(m_NodeCount, 0, kMaxNodeCount);
-
-    std::vector<cPiece> pieces;
-    for (int cx = 0; cx < columns; ++cx)
-        for (int cy = 0; cy < rows; ++cy)
-        {
-            const float sx = float(cx + 1) * m_PartSize > m_Width ? m_Width - float(cx) * m_PartSize : m_PartSize;
-            const float sy = float(cy + 1) * m_PartSize > m_Height ? m_Height - float(cy) * m_PartSize : m_PartSize;
-            auto* part = new cGrassModel;
-            part->SetDefinition(kDefinitionName);
-            m_Parts.Add(part);
-            m_PartBends.push_back(std::make_unique<cBendTarget>(*this, part));
-            part->ClearKinds();
-            part->SetScene(nullptr);
-            part->SetName(m_DistributionMap);
-            for (int i = 0; props && i < props->GetPartCount(); ++i)
-                part->AddKind(props->GetPart(i)->ToKind());
-            part->SetPosition({origin.x + float(cx) * m_PartSize + sx / 2.0f,
-                               origin.y + float(cy) * m_PartSize + sy / 2.0f, pos.z});
-            const int count = ClampToInt(sx * sy / area * float(candidates), 0, std::numeric_limits<int>::max());
-            pieces.push_back({{sx, sy}, count, float(cx) * m_PartSize * perUnitX, float(cy) * m_PartSize * perUnitY,
-                              sx * perUnitX, sy * perUnitY});
-        }
+    const tVec2 origin = {pos.x - m_Width / 2.0f, pos.y - m_Height / 2.0f};
+    for (const cPiece& piece : pieces)
+    {
+        auto* part = new cGrassModel;
+        part->SetDefinition(kDefinitionName);
+        m_Parts.Add(part);
+        m_PartBends.push_back(std::make_unique<cBendTarget>(*this, part));
+        part->ClearKinds();
+        part->SetScene(nullptr);
+        part->SetName(m_DistributionMap);
+        for (int i = 0; props && i < props->GetPartCount(); ++i)
+            part->AddKind(props->GetPart(i)->ToKind());
+        part->SetPosition({origin.x + float(piece.column) * m_PartSize + piece.size.x / 2.0f,
+                           origin.y + float(piece.row) * m_PartSize + piece.size.y / 2.0f, pos.z});
+    }
 
     // The pieces are laid out unrotated, then turned about the position.
     const Quaternion rotation = GetRot();
@@ -322,7 +354,8 @@ void cGrassEntity::Reinit()
         const cPiece& piece = pieces[size_t(i)];
         part.ClearGroup();
         const cGrassMap grassMap{map.pixels.empty() ? nullptr : map.pixels.data(), map.width, map.height,
-                                 piece.mapX0, piece.mapY0, piece.mapSpanX, piece.mapSpanY};
+                                 float(piece.column) * m_PartSize * perUnitX, float(piece.row) * m_PartSize * perUnitY,
+                                 piece.size.x * perUnitX, piece.size.y * perUnitY};
         part.Generate(texture, {-piece.size.x / 2.0f, -piece.size.y / 2.0f}, {piece.size.x / 2.0f, piece.size.y / 2.0f},
                       piece.count, grassMap, heights);
         if (cBaseModel* definition = part.GetModelDefinition())

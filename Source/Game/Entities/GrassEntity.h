@@ -7,14 +7,14 @@
 // map, an uncompressed 32-bit TGA picture stretched over the rectangle; a
 // map that cannot be used stops the growing with its error (DataErrors.h),
 // rather than grow blades where the map would have none, and so does a
-// rectangle that cannot be cut into pieces (a piece size of none, more
-// pieces than fit in memory). The
-// kinds of blade are the props' cGrassPart objects. The C runtime's random
-// generator is seeded from the position alone, so every peer of a network
-// game and every reload grow the same grass. The pieces are plain scene
-// models, filed in the world's model map under the entity so that picking a
-// blade finds it; moving or turning the entity carries them along without
-// growing them again.
+// rectangle that cannot be cut into pieces (a piece size of none) or whose
+// pieces and blades would not fit in memory. The kinds of blade are the
+// props' cGrassPart objects. The C runtime's random generator is seeded
+// from the position alone, so every peer of a network game and every
+// reload grow the same grass. The pieces are plain scene models, filed in
+// the world's model map under the entity so that picking a blade finds it;
+// moving or turning the entity carries them along without growing them
+// again.
 //
 // Grass is vegetation: the plant bender sways each piece as a bend target
 // of its own (Vegetable.h), through the bend record its model carries, whose
@@ -35,7 +35,6 @@
 
 class cFile;
 class cGrassModel;
-class cLogCause;
 struct GrassKind;
 
 // One kind of blade.
@@ -141,16 +140,15 @@ public:
     // (BM_GrassFieldPieces): about 10,100 bytes in some 70 blocks, here
     // rounded up with the allocator's own bytes of each block.
     static constexpr int64_t kPieceBytes = 12 * 1024;
-    // The memory a field's pieces may take together: a field that needs
-    // more does not fit beside the rest of a level.
-    static constexpr int64_t kMaxPiecesBytes = int64_t(1) << 30;
+    // What one quad of a blade holds: its four vertices and six indices in
+    // the piece's buffers. bench_Entities measures it (BM_GrassFieldBlades):
+    // about 124 bytes (4 x 28 and 6 x 2), here rounded up.
+    static constexpr int64_t kQuadBytes = 128;
+    // The memory a field's pieces and their blades may take together: a
+    // field that needs more does not fit beside the rest of a level.
+    static constexpr int64_t kMaxFieldBytes = int64_t(1) << 30;
     // The most pieces a field is cut into.
-    static constexpr int kMaxPieces = int(kMaxPiecesBytes / kPieceBytes);
-    // Distribution maps larger than this a side are refused.
-    static constexpr int kMaxMapSide = 4096;
-    // Blades spread over the whole rectangle at most: above it, a level's
-    // count would ask for gigabytes of vertices.
-    static constexpr int kMaxNodeCount = 1 << 20;
+    static constexpr int kMaxPieces = int(kMaxFieldBytes / kPieceBytes);
     static constexpr const char* kDefinitionName = "Ganja";
 
     cGrassEntity() = default;
@@ -203,17 +201,23 @@ private:
 
     void DestroyParts();
     // The named map's pixels, rows from the rectangle's lowest y. A file
-    // that cannot be read, or is not a 32-bit picture of at most
-    // kMaxMapSide a side, raises its file or TGA error.
+    // that cannot be read, holds fewer pixels than its header says, or is
+    // not a 32-bit picture raises its file or TGA error.
     void ReadDistribution(cDistribution& map) const;
-    // Whether the rectangle can be cut into pieces that fit in memory; a
-    // field that cannot is data its level cannot have (DataErrors.h).
-    bool CanBeCut() const;
+    // The rectangle's pieces, column by column, each with its candidates;
+    // false, with the fault raised, for a rectangle that cannot be cut or
+    // whose pieces and blades would not fit in memory: data its level
+    // cannot have (DataErrors.h).
+    bool Cut(std::vector<cPiece>& pieces) const;
+    // Why the rectangle cannot be cut (a piece size of none, more pieces
+    // than fit in memory); empty when it can.
+    CString CuttingFault() const;
+    std::vector<cPiece> CutPieces() const;
+    // Why the pieces and the most quads their candidates grow would not fit
+    // in kMaxFieldBytes; empty when they fit.
+    CString HoldingFault(const std::vector<cPiece>& pieces) const;
     // The prototype whose values the rectangle has, or the entity itself.
     const cEntity& GetKind() const;
-    // A fault of the grass's blades is met by every rectangle of its kind
-    // (the prototype's values are theirs): one warning box for all.
-    cLogCause KindCause(const char* fault) const;
     cGrassProps* GetGrassProps() const;
 
     tArray<cGrassModel*> m_Parts; // owned, ended by their Destruct

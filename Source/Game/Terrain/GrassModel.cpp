@@ -188,16 +188,27 @@ void cGrassModel::EmitQuad(const cBlade& blade)
     }
 }
 
+int cGrassModel::CountCandidates(int count)
+{
+    if (count > kCandidateCap)
+        count = kMaxCandidates;
+    count = std::max(count, 0);
+    return count - count % 3;
+}
+
+int cGrassModel::MostQuads(int count)
+{
+    const int candidates = CountCandidates(count);
+    return candidates > 0 ? std::min(candidates + 2, kMaxQuads) : 0;
+}
+
 void cGrassModel::Generate(const CString& textureName, const tVec2& min, const tVec2& max, int count,
                            const cGrassMap& map, const cWorldTerrainMap* heights)
 {
     const std::vector<GrassKind>& kinds = GetKinds();
     if (kinds.empty())
         return;
-    if (count > kCandidateCap)
-        count = kMaxCandidates;
-    count = std::max(count, 0);
-    count -= count % 3;
+    count = CountCandidates(count);
     m_MinZ = kNoHeight;
     m_MaxZ = -kNoHeight;
     const float width = max.x - min.x, length = max.y - min.y;

@@ -67,6 +67,13 @@ public:
     void SetDefinition(const CString& name);
     using cGrass::SetDefinition;
 
+    // The candidates a requested count comes to: above kCandidateCap cut
+    // to kMaxCandidates, none for a negative count, whole triplets only.
+    static int CountCandidates(int count);
+    // The most quads a requested count grows: one a candidate, and the
+    // other two of a triplet begun at the last one, within kMaxQuads.
+    static int MostQuads(int count);
+
     // The blades of the rectangle `min`..`max` (model space), at most
     // `count` candidates of which those the map refuses are dropped, stood
     // on `heights` ("HeightMap"; flat ground at 0 without one). Without

@@ -266,7 +266,7 @@ TEST_F(GrassEntityTest, ADistributionMapThatCannotBeUsedIsRaisedAndGrowsNothing)
         {"a missing file", ""},
         {"a 24-bit picture", MapFile(255, 24)},
         {"a file shorter than its header says", cut},
-        {"a picture larger than 4096 a side", image_files::TgaHeader(5000, 8, 32)},
+        {"a header of 16384 x 16384 pixels and none behind it", image_files::TgaHeader(16384, 16384, 32)},
         {"not a picture", "hello"},
     };
     meadow->SetDistributionMap("maps/meadow.tga");

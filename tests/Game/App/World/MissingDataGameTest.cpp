@@ -1,8 +1,9 @@
 // Data a designer left out or broke, in a copy of the bundled tree, read by
 // the real game as it loads the demo level: a time of the message popups,
-// the meadow's distribution map (gone, or a 24-bit picture) and the size of
-// its pieces (none), the squad its riflemen name, a movement of the
-// soldiers' set, the formations (the file gone, or holding none). Played, the level does not load (world gone), or
+// the meadow's distribution map (gone, or a 24-bit picture), the size of
+// its pieces (none) and its blades (more than fit in memory), the squad its
+// riflemen name, a movement of the soldiers' set, the formations (the file
+// gone, or holding none). Played, the level does not load (world gone), or
 // for the movement its play does not start, and the error reaches the
 // caller that started it; in the editor form the level loads and plays and
 // the designer is told once in a "Vantrel" box, however many entities meet
@@ -71,6 +72,13 @@ const cMissingCase kMissingCases[] = {
          return data.Replace("inf/Prototypes/Meadow.inf", "PartSize = 12", "PartSize = 0");
      },
      "Meadow: grass cannot be cut into pieces of 0"},
+    {"the meadow's blades more than fit in memory",
+     [](const cDamagedTree& data) {
+         // 59 x 59 pieces of 12, each given the most candidates a piece takes.
+         return data.Replace("levels/demo.entity", "Width = 40.000000\nHeight = 24.000000",
+                             "Width = 700\nHeight = 700\nNodeCount = 2000000000");
+     },
+     "Meadow1: grass of 2000000000 blades in 3481 pieces is more than the memory of 1024 MB a field may take"},
     {"a 24-bit distribution map",
      [](const cDamagedTree& data) {
          data.tree.Write("textures/nature/meadow_map.tga", image_files::Tga(2, 2, 24, std::string(12, '\x80')));

@@ -6,7 +6,9 @@
 // for ten minutes of game time with the live effect servers bounded. The
 // level's ambient sound sources play their loops: the pond's water is heard
 // by a listener beside it, not by one at the valley's far end. A meadow
-// sized 700 x 700 in pieces of 10 grows its 4,900 pieces.
+// sized 700 x 700 in pieces of 10 grows its 4,900 pieces; one over a map
+// 8,192 pixels wide with more than a million blades grows every blade its
+// count gives.
 #include "Common/Scene/Camera.h"
 #include "Common/Sound/SoundEffect.h"
 #include "Common/Sound/SoundEffect3D.h"
@@ -32,6 +34,7 @@
 #include "Platform/Framework/MessageBox.h"
 #include "TestSupport/DamagedTree.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/ImageFiles.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
 
@@ -41,6 +44,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string>
 
 namespace
 {
@@ -169,6 +173,40 @@ TEST(NatureGame, AMeadowOf700By700InPiecesOf10GrowsItsFourThousandNinehundredPie
     for (cGrassModel* part : parts)
         bladed += part->GetTriangleCount() > 0;
     EXPECT_GT(bladed, 0) << "the pieces over the distribution map's grass grow blades";
+    EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+}
+
+// A meadow whose distribution map is 8,192 pixels wide and whose count
+// spreads more than a million blades grows every blade its count gives each
+// piece: the candidates of a piece by its share of the rectangle, at most
+// 16,383, in whole triplets. Every candidate of its kinds grows here (all of
+// them certain, of three crossed quads, over a map of grass everywhere), so
+// a piece's quads are its candidates. Its narrow second piece, 1/97 of the
+// rectangle, takes 1,552,000 / 97 = 16,000 of them, 15,999 in triplets.
+TEST(NatureGame, AMeadowOverAWideMapWithOverAMillionBladesGrowsEveryBladeItsCountGives)
+{
+    constexpr int kMapWidth = 8192, kMapHeight = 4;
+    constexpr int kNodeCount = 1552000;
+    const cDamagedTree data;
+    std::string pixels;
+    for (int i = 0; i < kMapWidth * kMapHeight; ++i)
+        pixels += "\x40\xC0\x40\xFF";
+    data.tree.Write("textures/nature/meadow_map.tga", image_files::Tga(kMapWidth, kMapHeight, 32, pixels));
+    for (const char* probability : {"Probability = 0.6", "Probability = 0.3"})
+        ASSERT_TRUE(data.Replace("inf/Prototypes/Meadow.inf", probability, "Probability = 1"));
+    ASSERT_TRUE(data.Replace("inf/Prototypes/Meadow.inf", "Triplets = 0", "Triplets = 1"));
+    ASSERT_TRUE(data.Replace("levels/demo.entity", "Width = 40.000000\nHeight = 24.000000",
+                             "Width = 12.125\nHeight = 12\nNodeCount = " + std::to_string(kNodeCount)));
+    cTrace trace;
+    cGame game(RecordingServices(trace));
+    game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+    ASSERT_NE(game.GetWorld(), nullptr) << "the wide map is read";
+    auto* meadow = ObjectCast<cGrassEntity>(game.GetWorld()->GetEntities().Find("Meadow1"));
+    ASSERT_NE(meadow, nullptr);
+    const tArray<cGrassModel*>& parts = meadow->GetParts();
+    ASSERT_EQ(parts.count, 2) << "pieces of 12: one whole, one 0.125 wide";
+    EXPECT_EQ(parts[0]->GetTriangleCount() / 2, 16383) << "the whole piece's candidates, cut to the most";
+    EXPECT_EQ(parts[1]->GetTriangleCount() / 2, 15999) << "the narrow piece's share of all the blades";
     EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
 }
 
