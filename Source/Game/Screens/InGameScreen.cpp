@@ -26,7 +26,7 @@
 #include "Game/Screens/MainViewport.h"
 #include "Game/Screens/OnScreenMarkers.h"
 #include "Game/Screens/UserInterface.h"
-#include "Game/Terrain/InfoDiscMaterial.h"
+#include "Game/Terrain/LoadedMaterial.h"
 
 namespace
 {
@@ -66,7 +66,7 @@ cInGameScreen::cInGameScreen(const cUserInterface& manager)
     m_Markers = std::make_unique<cOnScreenMarkers>(MakeGameMarkersHost());
     BindViewKeys();
     m_SolidFlatMaterial = std::make_unique<cMaterial>();
-    LoadMaterialOrWarn(*m_SolidFlatMaterial, kSolidFlatMaterialFile);
+    LoadMaterialOrPassOn(*m_SolidFlatMaterial, kSolidFlatMaterialFile);
 }
 
 cInGameScreen::~cInGameScreen()
