@@ -12,8 +12,8 @@
 #include "Common/System/TimerServer.h"
 #include "Game/Effects/EffectHost.h"
 #include "Game/Effects/EffectTexture.h"
-#include "Game/Terrain/InfoDiscMaterial.h"
 #include "Game/Terrain/LandscapeModel.h"
+#include "Game/Terrain/LoadedMaterial.h"
 #include "Game/Terrain/TerrainMap.h"
 
 #include <algorithm>
@@ -103,7 +103,7 @@ void cDirtMark::Revive()
         if (texture)
             textures.Add(texture);
         m_Material = std::make_unique<cMaterial>();
-        LoadMaterialOrWarn(*m_Material, kMaterialFile, &textures);
+        LoadMaterialOrPassOnOnce(*m_Material, kMaterialFile, &textures);
         if (texture)
             DropTextureReference(*texture);
     }

@@ -54,7 +54,17 @@ uint32_t cDirtMarkSubEffect::Tick(int)
 {
     if (--m_Countdown > 0)
         return 0;
-    PlaceMark(GetTemplateAs<cDirtMarkSubEffectTemplate>());
+    try
+    {
+        PlaceMark(GetTemplateAs<cDirtMarkSubEffectTemplate>());
+    }
+    catch (...)
+    {
+        // A mark whose data raised is placed all the same: the part ends
+        // either way, or the next tick would place a second one.
+        Stop();
+        throw;
+    }
     Stop();
     return 0;
 }

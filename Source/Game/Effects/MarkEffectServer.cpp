@@ -7,7 +7,7 @@
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/Texture.h" // complete for the texture map made here
 #include "Game/Effects/EffectTexture.h"
-#include "Game/Terrain/InfoDiscMaterial.h"
+#include "Game/Terrain/LoadedMaterial.h"
 #include "Game/Terrain/TerrainQuads.h"
 
 #include <climits>
@@ -116,7 +116,7 @@ void cMarkEffectServer::Draw(const cTerrainView& view)
     if (!m_Material && m_Marks.GetCount() > 0)
     {
         m_Material = std::make_unique<cMaterial>();
-        LoadMaterialOrWarn(*m_Material, kMarkMaterialFile);
+        LoadMaterialOrPassOnOnce(*m_Material, kMarkMaterialFile);
     }
     for (const cMarkEffectEntry* mark : m_Marks)
     {

@@ -13,7 +13,7 @@
 #include "Common/Win32/GfxApi.h"
 #include "Game/Effects/ParticleSystem.h"
 #include "Game/Effects/TextureObject.h"
-#include "Game/Terrain/InfoDiscMaterial.h"
+#include "Game/Terrain/LoadedMaterial.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,19 +62,23 @@ cParticleMaterialList& ParticleMaterials()
     return *list;
 }
 
+// The list is kept only once every file is read: a reading that raised
+// leaves it empty, and the next definition reads them all again.
 void FillParticleMaterials(cParticleMaterialList& list)
 {
+    cParticleMaterialList read;
     cFileFinder finder(kParticleMaterialFolder, kParticleMaterialMask);
     CString name;
     while (finder.Next(name))
-        list.names.push_back(name);
-    std::sort(list.names.begin(), list.names.end(),
+        read.names.push_back(name);
+    std::sort(read.names.begin(), read.names.end(),
               [](const CString& a, const CString& b) { return std::strcmp(a.GetString(), b.GetString()) < 0; });
-    for (const CString& file : list.names)
+    for (const CString& file : read.names)
     {
-        list.materials.push_back(std::make_unique<cMaterial>());
-        LoadMaterialOrWarn(*list.materials.back(), CString(kParticleMaterialFolder) + "\\" + file);
+        read.materials.push_back(std::make_unique<cMaterial>());
+        LoadMaterialOrPassOnOnce(*read.materials.back(), CString(kParticleMaterialFolder) + "\\" + file);
     }
+    list = std::move(read);
 }
 
 // span(x): 0..x for a positive x, else -|x|..|x| peaked at 0.

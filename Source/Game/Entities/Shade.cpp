@@ -14,7 +14,7 @@
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/UnitServices.h"
 #include "Game/Terrain/FetchedTexture.h"
-#include "Game/Terrain/InfoDiscMaterial.h"
+#include "Game/Terrain/LoadedMaterial.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,7 +87,7 @@ bool cShade::Draw(cEntity& entity)
     if (!m_Material)
     {
         m_Material = std::make_unique<cMaterial>();
-        LoadMaterialOrWarn(*m_Material, kMaterialFile);
+        LoadMaterialOrPassOnOnce(*m_Material, kMaterialFile);
     }
     return m_Enabled && MayShow(entity);
 }

@@ -8,7 +8,7 @@
 #include "Common/Scene/Roots/Model.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/EntityProperties.h"
-#include "Game/Terrain/InfoDiscMaterial.h"
+#include "Game/Terrain/LoadedMaterial.h"
 
 #include <algorithm>
 #include <cmath>
@@ -207,7 +207,7 @@ const cMaterial* cWiring::GetSharedMaterial()
     if (!material)
     {
         material = std::make_unique<cMaterial>();
-        LoadMaterialOrWarn(*material, kMaterialFile);
+        LoadMaterialOrPassOnOnce(*material, kMaterialFile);
     }
     return material.get();
 }

@@ -22,7 +22,7 @@
 #include "Game/App/GameObject/GameSubsystems.h"
 #include "Game/Screens/Diary.h"
 #include "Game/Terrain/FetchedTexture.h"
-#include "Game/Terrain/InfoDiscMaterial.h"
+#include "Game/Terrain/LoadedMaterial.h"
 #include "Platform/Win32/PathResolver.h"
 
 #include <cmath>
@@ -163,9 +163,12 @@ public:
             WarningLog.Printf("The credits picture \"%s\" is missing", name.GetString());
             return;
         }
+        // Only the picture may be left out: the material's error is passed on.
+        cMaterial material;
+        LoadMaterialOrPassOn(material, kPictureMaterial);
         try
         {
-            Load(name);
+            Load(name, material);
         }
         catch (const cException& error)
         {
@@ -186,10 +189,8 @@ public:
 private:
     // The picture's pass is the material's first with the texture in its
     // first layer; its size the texture's.
-    void Load(const CString& name)
+    void Load(const CString& name, const cMaterial& material)
     {
-        cMaterial material;
-        LoadMaterialOrWarn(material, kPictureMaterial);
         const cFetchedTexture texture(name, D3DFMT_A8R8G8B8, false);
         if (!texture.Get())
             return;

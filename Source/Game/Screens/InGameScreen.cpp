@@ -27,7 +27,7 @@
 #include "Game/Screens/MessagePopups.h"
 #include "Game/Screens/OnScreenMarkers.h"
 #include "Game/Screens/UserInterface.h"
-#include "Game/Terrain/InfoDiscMaterial.h"
+#include "Game/Terrain/LoadedMaterial.h"
 
 namespace
 {
@@ -67,7 +67,7 @@ cInGameScreen::cInGameScreen(const cUserInterface& manager)
     m_Markers = std::make_unique<cOnScreenMarkers>(MakeGameMarkersHost());
     BindViewKeys();
     m_SolidFlatMaterial = std::make_unique<cMaterial>();
-    LoadMaterialOrWarn(*m_SolidFlatMaterial, kSolidFlatMaterialFile);
+    LoadMaterialOrPassOn(*m_SolidFlatMaterial, kSolidFlatMaterialFile);
 }
 
 cInGameScreen::~cInGameScreen()

@@ -5,7 +5,7 @@
 #include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/TimerServer.h"
-#include "Game/Terrain/InfoDiscMaterial.h"
+#include "Game/Terrain/LoadedMaterial.h"
 
 #include <cmath>
 #include <cstring>
@@ -101,7 +101,7 @@ cSelector::cSelector(std::unique_ptr<iSelectorHost> host, cEventHolder* entityEv
     LoadImages();
     if (m_EntityEvents)
         m_EntityEvents->AddEvent(MakeEvent(kNamedObjectEvent, this, &cSelector::OnEntityEvent));
-    LoadMaterialOrWarn(m_Material, kMaterialFile);
+    LoadMaterialOrPassOn(m_Material, kMaterialFile);
 }
 
 cSelector::~cSelector()

@@ -11,6 +11,7 @@
 #include "Common/Win32/VertexBuffer.h"
 #include "Game/App/World/WorldServices.h"
 #include "Game/Terrain/FetchedTexture.h"
+#include "Game/Terrain/LoadedMaterial.h"
 
 #include <algorithm>
 #include <cmath>
@@ -347,7 +348,10 @@ void cGrassModel::BuildMesh(const CString& textureName, const tVec2& min, const 
         tArray<cTexture*> textures;
         for (int i = 0; i < kMaterialTextures; ++i)
             textures.Add(texture.Get());
-        definition.AddMaterial(new cMaterial(kMaterialFile, &textures, nullptr, false));
+        // Owned by the definition before it is read: a reading that raises loses nothing.
+        auto* material = new cMaterial;
+        definition.AddMaterial(material);
+        LoadMaterialOrPassOn(*material, kMaterialFile, &textures);
     }
     const tVec3<float> low = {min.x, min.y, m_MinZ}, high = {max.x, max.y, m_MaxZ};
     mesh->SetBox(low, high);

@@ -5,10 +5,10 @@
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/Texture.h"
 #include "Game/Terrain/FetchedTexture.h"
-#include "Game/Terrain/InfoDiscMaterial.h"
 #include "Game/Terrain/LandscapeColorCoder.h"
 #include "Game/Terrain/LandscapeModel.h"
 #include "Game/Terrain/LinePicking.h"
+#include "Game/Terrain/LoadedMaterial.h"
 
 #include <algorithm>
 #include <cmath>
@@ -523,7 +523,7 @@ cHeightMapMeshServer::cHeightMapMeshServer(const cWorldTerrainMap& heightMap, co
       m_SectorSize{cHeightMapMesh::kCells * m_BlockSize.x, cHeightMapMesh::kCells * m_BlockSize.y}
 {
     if (m_Scene && cGfxApi::GetDevice())
-        LoadMaterialOrWarn(*m_Material, kMaterialFile);
+        LoadMaterialOrPassOn(*m_Material, kMaterialFile);
     m_Root = std::make_unique<cHeightMapSector>(*this, 0.0f, 0.0f, (heightMap.GetColumns() - 1) * m_BlockSize.x,
                                                 (heightMap.GetRows() - 1) * m_BlockSize.y, nullptr);
     m_Root->SetVisible(true);

@@ -1,9 +1,7 @@
 #include "Game/Terrain/InfoDiscMaterial.h"
 
 #include "Common/Scene/Material.h"
-#include "Common/System/Exception.h"
-#include "Common/System/File.h"
-#include "Common/System/LogChannel.h"
+#include "Game/Terrain/LoadedMaterial.h"
 
 #include <memory>
 
@@ -21,7 +19,17 @@ cInfoDiscMaterial::cHold::cHold()
     if (g_InfoDisc.holders++ > 0)
         return;
     g_InfoDisc.material = std::make_unique<cMaterial>();
-    LoadMaterialOrWarn(*g_InfoDisc.material, kFileName);
+    try
+    {
+        LoadMaterialOrPassOn(*g_InfoDisc.material, kFileName);
+    }
+    catch (...)
+    {
+        // No holder came to be: the next one reads the file again.
+        g_InfoDisc.holders = 0;
+        g_InfoDisc.material.reset();
+        throw;
+    }
 }
 
 cInfoDiscMaterial::cHold::~cHold()
@@ -33,20 +41,3 @@ cInfoDiscMaterial::cHold::~cHold()
 cMaterial& cInfoDiscMaterial::cHold::Get() const { return *g_InfoDisc.material; }
 
 bool cInfoDiscMaterial::IsLoaded() { return g_InfoDisc.material != nullptr; }
-
-void LoadMaterialOrWarn(cMaterial& material, const char* fileName, const tArray<cTexture*>* textures)
-{
-    if (!FileExists(fileName))
-    {
-        WarningLog.Printf("%s not found", fileName);
-        return;
-    }
-    try
-    {
-        material.Load(fileName, textures, nullptr, false);
-    }
-    catch (const cException& error)
-    {
-        WarningLog.Printf("%s", error.GetMessage().GetString());
-    }
-}

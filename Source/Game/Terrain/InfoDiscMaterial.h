@@ -5,16 +5,15 @@
 #pragma once
 
 class cMaterial;
-class cTexture;
-template <class T>
-class tArray;
 
 class cInfoDiscMaterial
 {
 public:
     static constexpr const char* kFileName = "shaders\\materials\\infodisc.mat";
 
-    // One reference for as long as it lives.
+    // One reference for as long as it lives. The first holder reads the
+    // file: its error is passed on (LoadedMaterial.h), and a holder whose
+    // reading raised it holds nothing.
     class cHold
     {
     public:
@@ -28,9 +27,3 @@ public:
     // Whether the material is loaded (some holder lives).
     static bool IsLoaded();
 };
-
-// Loads a material file of the data tree into `material`, its layers
-// choosing from `textures` when given. A tree without the file (a bare test
-// tree) or a broken file leaves the material empty with a warning: its
-// draws then use the device's current state.
-void LoadMaterialOrWarn(cMaterial& material, const char* fileName, const tArray<cTexture*>* textures = nullptr);

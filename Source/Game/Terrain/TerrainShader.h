@@ -35,16 +35,20 @@ public:
     // entity file, which is the collection's order. The identifier it
     // carries now counts from when it was made, which an entity placed in
     // the editor, a removed one or an entity file in another order would
-    // hand to another entity on the next load.
+    // hand to another entity on the next load. A file this run could not
+    // read is left as it is.
     void Save(const CString& fileName) override;
     // A missing file leaves every entity as it is. A record whose entity is
     // gone or no longer static is passed over by its length, and so is one
     // whose entity refuses it (a WarningLog line names the file and the
-    // record). A length below 0, or a record running past the end of the
-    // file, ends the load with a WarningLog line; the entities read so far
-    // keep their shade.
+    // record). A file cut short, inside a record's header or its payload,
+    // or a length below 0, is the file's error: played, it is raised; in
+    // the editor form it is told once and the entities read so far keep
+    // their shade, and the file is not written over (cUnreadFiles).
     void Load(const CString& fileName) override;
 
 private:
+    void ReadRecords(const CString& fileName);
+
     const cNamedObjectCollection& m_Entities;
 };

@@ -2,10 +2,11 @@
 // switches, every one at its default, the language list
 // and its texts, the profile list, the mission statistics' names, the
 // game-logic tables, the objectives table, the message and speech kits
-// without rows, a diary file without diaries, a font list without fonts), the
-// times of the message popups every world reads, the squad bound every lobby
-// reads and the starting state every scenario, campaign and network game
-// reads, small enough to write into every test's own data tree.
+// without rows, a diary file without diaries, a font list without fonts, the
+// in-game screen's material), the times of the message popups and the
+// materials of the selection and the ground every world reads, the squad
+// bound every lobby reads and the starting state every scenario, campaign and
+// network game reads, small enough to write into every test's own data tree.
 #pragma once
 
 #include "TestSupport/DataRootGuard.h"
@@ -63,6 +64,11 @@ inline constexpr const char* kStartupGuiFile =
     "[MissionFinished]{}[Covers]{}[InGameOptions]{}[ConversationHistory]{}[DetailedObjectives]{}[Options]{}"
     "[Diary]{}[Credits]{}";
 
+// The materials the game reads whatever it shows, each one plain pass.
+inline constexpr const char* kStartupMaterials[] = {
+    "shaders/materials/solidflat_alpha.mat", "shaders/materials/selection.mat",
+    "shaders/materials/infodisc.mat", "shaders/materials/landscape.mat"};
+
 // `tree` writes a file's content at a path relative to its root (cTempTree does).
 template <class tTree>
 void WriteStartupData(const tTree& tree)
@@ -104,6 +110,8 @@ void WriteStartupData(const tTree& tree)
     tree.Write("inf/mouse.inf", "Scales = 1\n");
     tree.Write("inf/fonts.inf", "[Fonts]\n{\n}\n");
     tree.Write("inf/prism/prism.inf", kStartupGuiFile);
+    for (const char* material : kStartupMaterials)
+        tree.Write(material, "[Technique]\n{\n[Pass]\n{\n}\n}\n");
 }
 
 // A data tree holding the start-up files, the data root while it lives.

@@ -72,6 +72,7 @@ protected:
         camera.SetTarget({10, 0, 0});
         camera.Invalidate();
         wiring.camera = &camera;
+        WriteMaterial("solidflat_vertexcolor.mat", "[Technique] { [Pass] { LightingEnable = 0 } }");
     }
 
     cBuilding& PlacePole(const char* name, const tVec3<float>& position)
@@ -168,7 +169,6 @@ TEST_F(WiringTest, InPlayNoWireIsDrawnFromAStructureOnUnexploredGround)
 
 TEST_F(WiringTest, TheSharedMaterialGoesWithAWiringAndIsReadAgainForTheNextDraw)
 {
-    WriteMaterial("solidflat_vertexcolor.mat", "[Technique] { [Pass] { LightingEnable = 0 } }");
     cBuilding& first = PlacePole("Pole1", {0, 0, 0});
     PlacePole("Pole2", {9.9f, 0, 0});
     Wire(first, "Pole2");

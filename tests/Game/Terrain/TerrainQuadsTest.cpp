@@ -7,10 +7,11 @@
 #include "Game/Terrain/InfoDiscMaterial.h"
 #include "Game/Terrain/LandscapeOverlay.h"
 #include "Common/Scene/Material.h"
-#include "Common/System/LogChannel.h"
+#include "Common/System/InfAnalyzer/InfFileCache.h"
 #include "Common/System/Startup.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include "TerrainTestSupport.h"
 
@@ -172,24 +173,30 @@ TEST_F(TerrainQuadDrawKept, EachDrawGetsItsOwnGridWhateverTheDrawBefore)
 
 // A decal that brings its own material (a mark's) leaves the shared one
 // unread: in a tree without that file only the draw without a material
-// warns that it is missing.
+// meets it. Played, the reader's error leaves that draw, and no holder is
+// left behind: the next draw reads the file again.
 TEST_F(TerrainQuadDraw, OnlyADrawWithoutAMaterialOfItsOwnReadsTheSharedOne)
 {
     const cTempTree tree;
+    tree.MakeFolder("shaders/materials");
     const cDataRootGuard data{tree.Root()};
+    cInfFileCache::Instance()->Remove(cMaterial::kFileGroup, cInfoDiscMaterial::kFileName); // an earlier tree's
     StartDevice();
-    std::vector<std::string> warnings;
-    WarningLog.SetLineTap([&](const CString& line) { warnings.emplace_back(line.GetString()); });
     cMaterial own;
-    DrawTerrainDecal({kHeights, nullptr}, 10.5f, 10.5f, 2, 0, nullptr, 128, 1, &own, 0.01f);
-    DrawTerrainDecal({kHeights, nullptr}, 10.5f, 10.5f, 2, 0, nullptr, 128, 1, &own, 0.01f);
-    const size_t withOwn = warnings.size();
-    DrawTerrainDecal({kHeights, nullptr}, 10.5f, 10.5f, 2, 0, nullptr, 128, 1, nullptr, 0.01f);
-    WarningLog.SetLineTap(nullptr);
-    EXPECT_EQ(Calls("DrawIndexedPrimitiveUP").size(), 3u);
-    EXPECT_EQ(withOwn, 0u) << "two draws with their own material";
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("infodisc.mat"), std::string::npos) << warnings[0];
+    EXPECT_EQ(ThrownMessage([&] {
+                  DrawTerrainDecal({kHeights, nullptr}, 10.5f, 10.5f, 2, 0, nullptr, 128, 1, &own, 0.01f);
+                  DrawTerrainDecal({kHeights, nullptr}, 10.5f, 10.5f, 2, 0, nullptr, 128, 1, &own, 0.01f);
+              }),
+              "")
+        << "two draws with their own material";
+    for (int draw = 0; draw < 2; ++draw)
+    {
+        const std::string raised = ThrownMessage(
+            [&] { DrawTerrainDecal({kHeights, nullptr}, 10.5f, 10.5f, 2, 0, nullptr, 128, 1, nullptr, 0.01f); });
+        EXPECT_NE(raised.find("INFODISC.MAT"), std::string::npos) << "draw " << draw << ": " << raised;
+        EXPECT_FALSE(cInfoDiscMaterial::IsLoaded());
+    }
+    EXPECT_EQ(Calls("DrawIndexedPrimitiveUP").size(), 2u);
 }
 
 // The landscape overlay on the device: one flat-shaded draw per coloured mesh.

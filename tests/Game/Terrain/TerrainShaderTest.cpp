@@ -1,7 +1,7 @@
 // The terrain shader: a ".shade" record for every static entity, read
 // back into the entities that are still there and still static, and a
-// broken or hostile file that ends its load with a warning while what was
-// read stays read.
+// broken or hostile file whose error ends its load while what was read
+// stays read, and which a later save leaves as it is.
 #include "Game/Terrain/TerrainShader.h"
 
 #include "Common/Reflection/Class.h"
@@ -9,8 +9,10 @@
 #include "Common/Scene/Models/ModelFixture.h"
 #include "Common/System/File.h"
 #include "Common/System/LogChannel.h"
+#include "Common/System/UnreadFiles.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/EntityCompanions.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -217,7 +219,7 @@ TEST_F(TerrainShaderTest, RecordsTheEntitiesCannotUseArePassedOverByTheirLength)
     EXPECT_EQ(ShadeOf(first), ShadeLevel(0x30)) << "no longer static: passed over";
 }
 
-TEST_F(TerrainShaderTest, ABrokenFileEndsTheLoadAndKeepsWhatWasRead)
+TEST_F(TerrainShaderTest, ABrokenFileIsTheFilesErrorWhatWasReadStaysReadAndASaveLeavesTheFile)
 {
     cEntity& first = Place("First");
     cEntity& second = Place("Second");
@@ -236,13 +238,18 @@ TEST_F(TerrainShaderTest, ABrokenFileEndsTheLoadAndKeepsWhatWasRead)
     for (const cCase& c : cases)
     {
         SCOPED_TRACE(c.what);
-        warnings.clear();
+        cUnreadFiles::Forget();
         level += 0x10;
-        WriteShadeFile(JoinRecords({ShadeRecord(first.GetID(), ShadeLevel(level)), c.tail}));
-        shader.Load(kShadeFile);
+        const tBytes broken = JoinRecords({ShadeRecord(first.GetID(), ShadeLevel(level)), c.tail});
+        WriteShadeFile(broken);
+        const std::string raised = ThrownMessage([&] { shader.Load(kShadeFile); });
+        EXPECT_NE(raised.find("test.shade"), std::string::npos) << raised;
+        EXPECT_NE(raised.find("shade record 1"), std::string::npos) << raised;
         EXPECT_EQ(ShadeOf(first), ShadeLevel(level)) << "the record before stays read";
         EXPECT_NE(ShadeOf(second), ShadeLevel(0x60));
-        ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_NE(warnings[0].find("shade record 1"), std::string::npos) << warnings[0];
+        shader.Save(kShadeFile);
+        EXPECT_EQ(Bytes(kShadeFile), broken) << "not written over";
     }
+    cUnreadFiles::Forget();
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
 }

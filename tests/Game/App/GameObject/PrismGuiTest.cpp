@@ -122,8 +122,9 @@ TEST_F(PrismGuiTest, ToolTipsHideWithTheMouseCursorAndScaleWithIt)
 TEST_F(PrismGuiTest, TheMapRefreshReachesTheInGameScreensMapOnceItHasOne)
 {
     data.Write("inf/prism/gui.inf", "[InGameScreen]\n{\n}\n");
-    // The diary reads its file as the screens are built.
+    // The diary reads its file as the screens are built, the in-game screen its material.
     data.Write("inf/Gamelogic/diaryitems.inf", "; no mission has a diary\n");
+    data.Write("shaders/materials/solidflat_alpha.mat", "[Technique]\n{\n[Pass]\n{\n}\n}\n");
     auto gui = std::make_unique<cPrismGui>();
     gui->RefreshInGameMap();
     gui->CreatePrism("inf/prism/gui.inf");

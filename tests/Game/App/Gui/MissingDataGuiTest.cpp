@@ -8,13 +8,15 @@
 // member of the player's riflemen hit by an enemy his side does not see
 // makes a marker, and the frame that updates it asks for the time. Either
 // way once: the marker goes, a later hit's marker goes without a word, and
-// the frames run on. A model file of a GUI model control, met as the GUI is
-// built at start-up. The scenario list and the network game's squad bound,
+// the frames run on. A model file of a GUI model control and the in-game
+// screen's material, met as the GUI is built at start-up. The scenario list and the network game's squad bound,
 // met as the player opens their screens (the editor form, windowed, never
 // shows the menus). A mission statistic without a name, met as the mission
 // ends.
 #include "Common/Prism/PrismListBox.h"
 #include "Common/Prism/PrismModel.h"
+#include "Common/Scene/Material.h"
+#include "Common/System/InfAnalyzer/InfFileCache.h"
 #include "Game/App/Flow/ActiveMissionObjectives.h"
 #include "Game/App/Flow/MissionStats.h"
 #include "Game/App/Gui/TestGameClock.h"
@@ -188,25 +190,61 @@ void NameAMissingPreviewModel(const cTempTree& tree)
     gui.insert(at + preview.size(), "Filename = \"models/interface/preview.bmod\"\n");
     tree.Write(file, gui);
 }
-} // namespace
 
-TEST_F(MissingDataGuiTest, InTheGameFormAModelControlsModelThatDoesNotLoadEndsTheStartUpInTheShellsBox)
+constexpr const char* kInGameScreenMaterial = "shaders\\materials\\solidflat_alpha.mat";
+
+// The in-game screen's material is gone; an earlier program's reading of it is forgotten.
+void RemoveTheInGameScreensMaterial(const cTempTree& tree)
 {
-    MakeReadBackApp("", true);
-    CopyTheBundledTree(kGameFormWithoutMovies);
-    ASSERT_NO_FATAL_FAILURE(NameAMissingPreviewModel(tree));
-    ExpectTheStartToEndInTheShellsBox("PREVIEW.BMOD");
+    ASSERT_TRUE(std::filesystem::remove(tree.Root() / "shaders/materials/solidflat_alpha.mat"));
+    cInfFileCache::Instance()->Remove(cMaterial::kFileGroup, kInGameScreenMaterial);
 }
 
-TEST_F(MissingDataGuiTest, InTheEditorFormAModelControlsModelThatDoesNotLoadIsToldOnceAndTheControlHasNone)
+// Files the GUI reads as it is built at start-up.
+struct cStartUpFile
 {
-    MakeReadBackApp("", true);
-    ASSERT_NO_FATAL_FAILURE(OpenTheDemoInEditorForm(false, [this] { NameAMissingPreviewModel(tree); }));
-    EXPECT_TRUE(RunFrames(3)) << "the frames run on";
-    ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
-    EXPECT_EQ(boxes[0].rfind("Vantrel: ", 0), 0u) << boxes[0];
-    EXPECT_NE(boxes[0].find("PREVIEW.BMOD"), std::string::npos) << boxes[0];
-    EXPECT_EQ(dynamic_cast<cPrismModel&>(Control(cEditor::kName, "Preview")).GetModel(), nullptr);
+    const char* what;
+    void (*damage)(const cTempTree&);
+    const char* message;
+    bool previewWithoutModel; // the editor's preview control goes on without its model
+};
+
+const cStartUpFile kStartUpFiles[] = {
+    {"a model control's model", NameAMissingPreviewModel, "PREVIEW.BMOD", true},
+    {"the in-game screen's material", RemoveTheInGameScreensMaterial, "SOLIDFLAT_ALPHA.MAT", false},
+};
+} // namespace
+
+TEST_F(MissingDataGuiTest, InTheGameFormAFileTheGuiReadsAtStartUpThatDoesNotLoadEndsTheStartUpInTheShellsBox)
+{
+    for (const cStartUpFile& c : kStartUpFiles)
+    {
+        SCOPED_TRACE(c.what);
+        EndTheProgram();
+        boxes.clear();
+        MakeReadBackApp("", true);
+        CopyTheBundledTree(kGameFormWithoutMovies);
+        ASSERT_NO_FATAL_FAILURE(c.damage(tree));
+        ExpectTheStartToEndInTheShellsBox(c.message);
+    }
+}
+
+TEST_F(MissingDataGuiTest, InTheEditorFormAFileTheGuiReadsAtStartUpThatDoesNotLoadIsToldOnceAndTheEditorGoesOn)
+{
+    for (const cStartUpFile& c : kStartUpFiles)
+    {
+        SCOPED_TRACE(c.what);
+        EndTheProgram();
+        boxes.clear();
+        MakeReadBackApp("", true);
+        ASSERT_NO_FATAL_FAILURE(OpenTheDemoInEditorForm(false, [&] { c.damage(tree); }));
+        EXPECT_TRUE(RunFrames(3)) << "the frames run on";
+        ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+        EXPECT_EQ(boxes[0].rfind("Vantrel: ", 0), 0u) << boxes[0];
+        EXPECT_NE(boxes[0].find(c.message), std::string::npos) << boxes[0];
+        if (c.previewWithoutModel)
+            EXPECT_EQ(dynamic_cast<cPrismModel&>(Control(cEditor::kName, "Preview")).GetModel(), nullptr);
+    }
 }
 
 // The menus' screens whose data the copy lacks or breaks: opening the

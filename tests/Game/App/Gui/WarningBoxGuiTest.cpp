@@ -1,17 +1,12 @@
 // One warning box per cause, in the real program on a copy of the bundled
 // tree with one fault in it, played on the test's game clock: a fault met
 // again and again (by every unit every tick, every frame a radio message
-// shows, every explosion, every control and squad that shows a picture,
-// every binding of a game screen, a chain of credits files that names a
-// broken one) shows its "WARNING" box once. Its line is written each time
-// the fault is met, and the game goes on.
+// shows, every control and squad that shows a picture, every binding of a
+// game screen, a chain of credits files that names a broken one) shows its
+// "WARNING" box once. Its line is written each time the fault is met, and
+// the game goes on.
 #include "Game/App/Gui/TestGameClock.h"
 #include "Game/Audio/Messages.h"
-#include "Game/Effects/DirtMark.h"
-#include "Game/Effects/EffectServer.h"
-#include "Game/Effects/EffectServerCollection.h"
-#include "Game/Effects/EffectTransform.h"
-#include "Game/Effects/UnitEffectTransform.h"
 #include "Game/Screens/LevelStart.h"
 #include "Game/Screens/ScreenNames.h"
 #include "TestSupport/LogFolderGuard.h"
@@ -94,39 +89,6 @@ public:
         return FramesUntil([&] { return m_Clock.Played() >= until; });
     }
 
-    // The bundled explosion of a vehicle, with its scorch mark, on the ground
-    // `east` units east of where the camera looks.
-    void Explode(float east)
-    {
-        const auto* camera = ObjectCast<cCameraController>(Game().GetWorld()->GetCameraController());
-        const tVec3<float> lookAt = camera->GetPosTarget();
-        const float x = lookAt.x + east, y = lookAt.y;
-        const tVec3<float> at = {x, y, Game().GetWorld()->GetHeightServer()->GetHeight(x, y)};
-        cEffectServer* explosion = cEffectServerCollection::Instance().CreateLiveServer("Vehicle");
-        ASSERT_NE(explosion, nullptr);
-        auto named = [](const char* name) {
-            auto* object = new cNamedObject;
-            object->SetName(name);
-            return object;
-        };
-        explosion->SetParameter("WeaponType", named("Vehicle"));
-        explosion->SetParameter("Owner", named("Nobody"));
-        explosion->SetParameter("Pos", new cEffectTransform(at));
-        auto* unit = new cUnitEffectTransform;
-        unit->SetVec(at);
-        explosion->SetParameter("UnitTransform", unit);
-        explosion->StartEffect("Destroyed");
-    }
-
-    int DirtMarks() const
-    {
-        int marks = 0;
-        const cRootEntityCollection& entities = Game().GetWorld()->GetEntities();
-        for (int i = 0; i < entities.GetCount(); ++i)
-            marks += ObjectCast<cDirtMark>(entities.GetAt(i)) != nullptr;
-        return marks;
-    }
-
     cTestGameClock m_Clock{40, 10};
     cLogFolderGuard m_Logs{tree.Root() / "log"};
 };
@@ -170,16 +132,6 @@ const cRepeatedFault kRepeatedFaults[] = {
          EXPECT_FALSE(test.Active(ScreenNames::kCredits));
      },
      "The credits file Inf\\Broken.inf holds no Credits section", "holds no Credits section", 1},
-    {"RemovedDirtMarkMaterial",
-     [](WarningBoxGuiTest& test) { test.Remove("shaders/materials/dirtmark.mat"); },
-     [](WarningBoxGuiTest& test) {
-         ASSERT_NO_FATAL_FAILURE(test.PlayTheDemo());
-         for (float east : {-12.0f, 0.0f, 12.0f})
-             ASSERT_NO_FATAL_FAILURE(test.Explode(east));
-         ASSERT_TRUE(test.FramesUntil([&] { return test.DirtMarks() >= 3; })) << "each explosion leaves its mark";
-         ASSERT_TRUE(test.PlayFor(2000));
-     },
-     "shaders\\materials\\dirtmark.mat not found", "dirtmark.mat not found", 3},
     {"RemovedSquadIconPicture",
      [](WarningBoxGuiTest& test) { test.Remove("Gfx/Interface/Ingame/squadicons/rifleman.tga"); },
      [](WarningBoxGuiTest& test) {

@@ -1,12 +1,15 @@
 // Faults of a designer's data that the game went on over, in a copy of the
 // bundled tree read by the real game: riflemen of the demo level whose
 // squad name is gone (as a level edited by hand may leave them),
-// the rain's material (gone, without its technique, or naming a vertex
-// shader outside the data tree), the poles' model (gone) and the trees' (no
-// model), the row of the idle activity and the medic the insurgent riflemen
-// are made with. Played, the error reaches the caller that loaded the level,
-// stepped the frame or set out the squads; in the editor form the designer
-// is told once in a "Vantrel" box and the game goes on with what it has.
+// the materials of the rain (gone, without its technique, or naming a vertex
+// shader outside the data tree), the grass and the selection, the poles'
+// model (gone) and the trees' (no model), a shade file cut short, the scorch
+// marks' material, the row of the idle activity and the medic the
+// insurgent riflemen are made with. Played, the error reaches the caller
+// that loaded the level, stepped the frame or set out the squads; in the
+// editor form the designer is told once in a "Vantrel" box and the game
+// goes on with what it has, and a file it could not read is not written
+// over by a save.
 // A hit-point fraction too large for a number, written by hand into the
 // level for soldiers of three kinds, shows one warning box.
 #include "Common/Reflection/UnitActivityTable.h"
@@ -14,12 +17,19 @@
 #include "Common/Scene/Models/ModelServer.h"
 #include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/InfFileCache.h"
+#include "Game/App/BundledTreeTest.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/World/EntityCollection.h"
 #include "Game/App/World/World.h"
+#include "Game/Effects/DirtMark.h"
+#include "Game/Effects/EffectServer.h"
+#include "Game/Effects/EffectTransform.h"
+#include "Game/Entities/GrassEntity.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
+#include "Game/Screens/Selector.h"
+#include "Game/Terrain/GrassModel.h"
 #include "Game/Terrain/Weather.h"
 #include "Game/Terrain/WeatherRain.h"
 #include "TestSupport/DamagedTree.h"
@@ -38,6 +48,9 @@ constexpr const char* kSilentFaultsLevel = "levels/demo.level";
 constexpr const char* kSilentFaultsInTheEditor = "[Default]\n{\nEditorMode = 1\nLevel = \"levels/demo.level\"\n}\n";
 constexpr const char* kSilentFaultsRainMaterial = "shaders/materials/rain.mat";
 constexpr const char* kSilentFaultsSquadName = "SquadName = InsurgentRiflemen1\n";
+// A shade file that ends inside its first record's header.
+constexpr const char* kCutShadeFile = "levels/demo.shade";
+const std::string kCutShade("\x01\x00\x00", 3);
 
 // The parsed materials and the loaded models live as long as the process:
 // none an earlier case read is kept for the next case, whose copy may lack it.
@@ -53,6 +66,8 @@ private:
     static void Forget()
     {
         cInfFileCache::Instance()->Remove(cMaterial::kFileGroup, kSilentFaultsRainMaterial);
+        for (const char* material : {cSelector::kMaterialFile, cDirtMark::kMaterialFile, cGrassModel::kMaterialFile})
+            cInfFileCache::Instance()->Remove(cMaterial::kFileGroup, material);
         cModelServer::Instance()->RemoveAllModels();
     }
 };
@@ -89,7 +104,7 @@ void ExpectNoModels(cWorld& world, std::initializer_list<const char*> names)
     }
 }
 
-void ExpectTheRainMaterialKept(cWorld& world)
+void ExpectTheRainMaterialKept(cWorld& world, const cDamagedTree&)
 {
     auto* weather = ObjectCast<cWeather>(world.GetWeather());
     ASSERT_NE(weather, nullptr);
@@ -109,14 +124,16 @@ struct cSilentLoadCase
     const char* what;
     std::function<bool(const cDamagedTree&)> damage; // false: the bundled tree is not as the case expects
     const char* message;
-    std::function<void(cWorld&)> keptInTheEditor; // what the editor form goes on with
+    std::function<void(cWorld&, const cDamagedTree&)> keptInTheEditor; // what the editor form goes on with
 };
+
+bool RemoveFrom(const cDamagedTree& data, const char* file) { return std::filesystem::remove(data.tree.Root() / file); }
 
 const cSilentLoadCase kSilentLoadCases[] = {
     {"riflemen without their squad's name",
      [](const cDamagedTree& data) { return data.Replace("levels/demo.entity", kSilentFaultsSquadName, ""); },
      "Squad '' not found",
-     [](cWorld& world) {
+     [](cWorld& world, const cDamagedTree&) {
          auto* rifleman = FindPlaced<cUnit>(world, "InsurgentRiflemen1_0");
          ASSERT_NE(rifleman, nullptr);
          EXPECT_EQ(rifleman->GetSquad(), nullptr);
@@ -135,16 +152,34 @@ const cSilentLoadCase kSilentLoadCases[] = {
                              "        VertexShader = \"../../../skin4.vso\"\n        LightingEnable = 0\n");
      },
      "leaves the data folder", ExpectTheRainMaterialKept},
-    {"the poles' model",
-     [](const cDamagedTree& data) { return std::filesystem::remove(data.tree.Root() / "models/pole.bmod"); },
-     "File Error: MODELS/POLE.BMOD", [](cWorld& world) { ExpectNoModels(world, {"Pole1", "Pole2"}); }},
+    {"the selection's material",
+     [](const cDamagedTree& data) { return RemoveFrom(data, "shaders/materials/selection.mat"); },
+     "File Error: SELECTION.MAT", [](cWorld& world, const cDamagedTree&) { EXPECT_NE(world.GetSelector(), nullptr); }},
+    {"the grass's material", [](const cDamagedTree& data) { return RemoveFrom(data, "shaders/materials/grass.mat"); },
+     "GRASS.MAT",
+     [](cWorld& world, const cDamagedTree&) { EXPECT_NE(FindPlaced<cGrassEntity>(world, "Meadow1"), nullptr); }},
+    {"a shade file cut short",
+     [](const cDamagedTree& data) {
+         data.tree.Write(kCutShadeFile, kCutShade);
+         return true;
+     },
+     "shade record 0: the file ends inside its header",
+     [](cWorld& world, const cDamagedTree& data) {
+         world.SaveLevel(kSilentFaultsLevel);
+         EXPECT_EQ(data.tree.Read(kCutShadeFile), kCutShade) << "not written over by the save";
+     }},
+    {"the poles' model", [](const cDamagedTree& data) { return RemoveFrom(data, "models/pole.bmod"); },
+     "File Error: MODELS/POLE.BMOD",
+     [](cWorld& world, const cDamagedTree&) { ExpectNoModels(world, {"Pole1", "Pole2"}); }},
     {"the trees' model that is no model",
      [](const cDamagedTree& data) {
          data.tree.Write("models/tree.bmod", "not what the name says: ten bytes and more");
          return true;
      },
      "This is not a BMOD file: MODELS/TREE.BMOD",
-     [](cWorld& world) { ExpectNoModels(world, {"Tree1", "Tree2", "Tree3", "Tree4", "Tree5", "Tree6"}); }},
+     [](cWorld& world, const cDamagedTree&) {
+         ExpectNoModels(world, {"Tree1", "Tree2", "Tree3", "Tree4", "Tree5", "Tree6"});
+     }},
 };
 // `check` of every load case, each on a copy with its damage.
 void ForEachSilentLoadCase(const std::function<void(const cSilentLoadCase&, const cDamagedTree&)>& check)
@@ -181,7 +216,7 @@ TEST(SilentDataFaultsGame, InTheEditorFormTheLevelLoadsAndPlaysAndTheDesignerIsT
         for (int frame = 0; frame < 5; ++frame)
             demo.game.Update();
         ExpectToldOnceInTheBox(data, c.message);
-        c.keptInTheEditor(demo.World());
+        c.keptInTheEditor(demo.World(), data);
     });
 }
 
@@ -255,6 +290,79 @@ TEST(SilentDataFaultsGame, AMissingMemberPrototypeIsRaisedOrToldOnceInTheEditorF
             ASSERT_NE(squad, nullptr) << name;
             EXPECT_EQ(squad->GetMemberCount(), 3) << "the riflemen without the medic";
         }
+    }
+}
+
+namespace
+{
+constexpr int32_t kSilentFaultsFrameMs = 40;
+
+// A vehicle of the bundled effects destroyed at a point of the demo level:
+// its scorch mark is placed a tenth of a second of game time later.
+void DestroyAVehicleAt(float x, float y)
+{
+    cEffectServer* live = cEffectServerCollection::Instance().CreateLiveServer("Vehicle");
+    ASSERT_NE(live, nullptr);
+    live->SetParameter("Pos", new cEffectTransform({x, y, 0}));
+    live->StartEffect("Destroyed");
+}
+
+int CountDirtMarks(cWorld& world)
+{
+    int marks = 0;
+    const cRootEntityCollection& entities = world.GetEntities();
+    for (int i = 0; i < entities.GetCount(); ++i)
+        marks += ObjectCast<cDirtMark>(entities.GetAt(i)) != nullptr;
+    return marks;
+}
+} // namespace
+
+// The scorch marks' material, read by every mark as it is placed. Played,
+// the frame that places the first mark raises the reader's error, and the
+// marks after it are placed without a word; in the editor form the designer
+// is told once. Either way every explosion leaves its mark.
+TEST(SilentDataFaultsGame, AMarksMaterialIsRaisedOnceByTheFrameThatMeetsItOrToldOnceInTheEditorForm)
+{
+    for (const bool editorForm : {false, true})
+    {
+        SCOPED_TRACE(editorForm ? "editor form" : "played");
+        const cFreshFileCaches caches;
+        const cDamagedTree data;
+        ASSERT_TRUE(RemoveFrom(data, "shaders/materials/dirtmark.mat"));
+        const cBundledEffects effects(true);
+        cTrace trace;
+        int32_t now = 0;
+        cGame::cServices services = ClockedRecordingServices(trace, now);
+        if (editorForm)
+            services.settings = SettingsFrom(kSilentFaultsInTheEditor);
+        cGame game(std::move(services));
+        if (!editorForm)
+            game.LoadOrSaveLevel(kSilentFaultsLevel, cGame::kLoadMode);
+        game.StartGame();
+        ASSERT_NE(game.GetWorld(), nullptr);
+        int raisedFrames = 0;
+        std::string raised;
+        for (const float x : {90.0f, 110.0f, 130.0f})
+        {
+            ASSERT_NO_FATAL_FAILURE(DestroyAVehicleAt(x, 100.0f));
+            for (int frame = 0; frame < 5; ++frame)
+            {
+                now += kSilentFaultsFrameMs;
+                const std::string message = ThrownMessage([&] { game.Update(); });
+                raisedFrames += !message.empty();
+                raised += message;
+            }
+        }
+        EXPECT_EQ(CountDirtMarks(*game.GetWorld()), 3) << "each explosion leaves its mark";
+        if (editorForm)
+        {
+            EXPECT_EQ(raised, "");
+            ExpectToldOnceInTheBox(data, "File Error: DIRTMARK.MAT");
+            continue;
+        }
+        EXPECT_EQ(raisedFrames, 1) << raised;
+        EXPECT_NE(raised.find("File Error: DIRTMARK.MAT"), std::string::npos) << raised;
+        EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
     }
 }
 
