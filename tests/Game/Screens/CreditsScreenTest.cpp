@@ -25,6 +25,8 @@ std::string CreditsFile(const std::string& screenInfo, const std::string& rest =
 }
 
 const std::string kShown = "Open = 1\nMusic = \"\"\nSound = \"\"\nDropShadow = 1\n";
+// One publisher with one job and one name.
+const std::string kAnn = "[Publisher]\n{\n[P]\n{\n[List]\n{\n[J]\n{\nName = \"Ann\"\n}\n}\n}\n}\n";
 
 class CreditsScreenTest : public cScreensFixture
 {
@@ -226,7 +228,7 @@ TEST_F(CreditsScreenTest, FollowUpsAndFilesThatShowNothing)
     Credits().Start(cCreditsScreen::kIntroFile);
     ASSERT_TRUE(Active("Options"));
     Screen("Options").Deactivate();
-    WriteFile("inf/Intro.inf", "[Credits]\n{\n[Publisher]\n{\n[P]\n{\n[List]\n{\n[J]\n{\nName = \"Ann\"\n}\n}\n}\n}\n}\n");
+    WriteFile("inf/Intro.inf", "[Credits]\n{\n" + kAnn + "}\n");
     Credits().Start(cCreditsScreen::kIntroFile);
     ASSERT_TRUE(Active("Credits"));
     EXPECT_EQ(Credits().GetItemCount(), 0) << "no items without the ScreenInfo";
@@ -276,8 +278,7 @@ TEST_F(CreditsScreenTest, AChainStopsAtTheMainMenuBeforeItShowsAFileASecondTime)
 TEST_F(CreditsScreenTest, AnEndAskedForEndsTheFileOnScreenAndTheChainGoesOn)
 {
     WriteFile("inf/Credits.inf", CreditsFile("Screen = \"CreditsScreen\", \"Inf\\\\Next.inf\"\nScrollSpeed = 50\n" + kShown));
-    WriteFile("inf/Next.inf", CreditsFile("Screen = \"Options\"\nScrollSpeed = 50\n" + kShown,
-                                          "[Publisher]\n{\n[P]\n{\n[List]\n{\n[J]\n{\nName = \"Ann\"\n}\n}\n}\n}\n"));
+    WriteFile("inf/Next.inf", CreditsFile("Screen = \"Options\"\nScrollSpeed = 50\n" + kShown, kAnn));
     Credits().Start(cCreditsScreen::kCreditsFile);
     ASSERT_EQ(Credits().GetItemCount(), 2) << "the first file: its opening and closing gaps";
     Credits().Advance(Now() + 1.0f);
@@ -309,9 +310,8 @@ TEST_F(CreditsScreenTest, AScrollSpeedIsTakenAsWrittenAndTheListThatNeverLeavesE
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.speed);
-        WriteFile("inf/Credits.inf", CreditsFile(std::string("Screen = \"Options\"\nScrollSpeed = ") + c.speed + "\n" +
-                                                     kShown,
-                                                 "[Publisher]\n{\n[P]\n{\n[List]\n{\n[J]\n{\nName = \"Ann\"\n}\n}\n}\n}\n"));
+        WriteFile("inf/Credits.inf",
+                  CreditsFile(std::string("Screen = \"Options\"\nScrollSpeed = ") + c.speed + "\n" + kShown, kAnn));
         Credits().Start(cCreditsScreen::kCreditsFile);
         EXPECT_EQ(Credits().GetScrollSpeed(), c.read);
         Wait(60000, 1000);
