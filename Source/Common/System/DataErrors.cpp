@@ -54,6 +54,14 @@ void cDataErrors::PassOn(const cException& error)
     TellOnce(error);
 }
 
+void cDataErrors::PassOnNamingFile(const cException& error, const CString& fileName)
+{
+    if (dynamic_cast<const cFileException*>(&error))
+        PassOn(error);
+    else
+        Raise(cFileException(0, fileName, error.GetMessage()));
+}
+
 void cDataErrors::PassOnOnce(const cException& error)
 {
     if (!FirstMeeting(error.GetMessage()))

@@ -17,6 +17,8 @@
 //     }
 #pragma once
 
+#include "Platform/Framework/String.h"
+
 class cException;
 
 class cDataErrors
@@ -44,6 +46,10 @@ public:
     // Only from inside a handler of `error`: the same for an error raised
     // further down, which goes on as the very object, its class kept.
     static void PassOn(const cException& error);
+    // The same for an error met reading the file `fileName`, as a file error
+    // naming the file when it is not one already (a column lookup, a picture
+    // or model reader says no file).
+    static void PassOnNamingFile(const cException& error, const CString& fileName);
     // The same for work done every frame or tick, which would meet the same
     // fault each time: after its first meeting the caller goes on without a
     // word, in either form.

@@ -1,6 +1,8 @@
 // Reading tab-separated tables (see TabTable.h).
 #include "Common/System/TabTable.h"
 
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Common/System/File.h"
 
 #include <cstring>
@@ -113,4 +115,18 @@ cTabTable::cTabTable(const CString& fileName, bool hasHeader)
 cTabTable::~cTabTable()
 {
     m_Rows.DeleteAll();
+}
+
+void ForEachTableRow(const CString& fileName, const std::function<void(const cTabTable& table, int row)>& visit)
+{
+    try
+    {
+        const cTabTable table(fileName, true);
+        for (int row = 0; row < table.GetRowCount(); ++row)
+            visit(table, row);
+    }
+    catch (const cException& error)
+    {
+        cDataErrors::PassOnNamingFile(error, fileName);
+    }
 }

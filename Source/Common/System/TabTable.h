@@ -17,6 +17,8 @@
 #include "Common/System/HashMap.h"
 #include "Platform/Framework/String.h"
 
+#include <functional>
+
 class cTabTable
 {
 public:
@@ -58,3 +60,9 @@ private:
     tColumnMap m_Columns;
     tArray<cRow*> m_Rows; // owned
 };
+
+// Visits each row of a data table (a tab-separated table with a header row)
+// with the table it belongs to. A table that is missing or cannot be read,
+// or lacks a column a visit asks for, raises a file error naming the table;
+// in the editor form it is told once and the rows visited so far stay.
+void ForEachTableRow(const CString& fileName, const std::function<void(const cTabTable& table, int row)>& visit);

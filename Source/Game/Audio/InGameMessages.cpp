@@ -11,6 +11,7 @@
 #include "Common/Scene/Models/ModelServer.h"
 #include "Common/Scene/Scene.h"
 #include "Common/Scene/Roots/Model.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Common/System/FileFinder.h"
@@ -18,7 +19,6 @@
 #include "Common/System/StringUtils.h"
 #include "Common/Win32/Drawing/Image3d.h"
 #include "Common/Win32/Drawing/Image3dServer.h"
-#include "Game/Audio/AudioFiles.h"
 #include "Game/Audio/AudioHost.h"
 #include "Platform/Win32/SystemClock.h"
 
@@ -88,7 +88,7 @@ cModel* LoadHead(const CString& file)
     }
     catch (const cException& error)
     {
-        PassOnNamingFile(error, file);
+        cDataErrors::PassOnNamingFile(error, file);
         return nullptr;
     }
 }
@@ -253,6 +253,6 @@ void cInGameMessages::PreloadMessageHeads()
     }
     catch (const cException& error)
     {
-        PassOnNamingFile(error, kBackImage);
+        cDataErrors::PassOnNamingFile(error, kBackImage);
     }
 }

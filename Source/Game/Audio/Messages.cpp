@@ -7,7 +7,6 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/TabTable.h"
-#include "Game/Audio/AudioFiles.h"
 #include "Game/Audio/Conversation.h"
 
 #include <algorithm>
@@ -20,7 +19,7 @@ cMessages::cConversations::~cConversations() { DeleteAll(); }
 
 void cMessages::ReadKit(const CString& kitFileName)
 {
-    ForEachKitRow(kitFileName, [this](const cTabTable& kit, int index) {
+    ForEachTableRow(kitFileName, [this](const cTabTable& kit, int index) {
         // Every cell first: a column the kit lacks fails as the table's
         // lookup does, rather than leaving a language's texts empty.
         const cTabTable::cRow& row = *kit.GetRow(index);

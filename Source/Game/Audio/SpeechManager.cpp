@@ -14,7 +14,6 @@
 #include "Common/System/Random.h"
 #include "Common/System/StringUtils.h"
 #include "Common/System/TabTable.h"
-#include "Game/Audio/AudioFiles.h"
 #include "Game/Audio/AudioHost.h"
 #include "Game/Audio/AudioNames.h"
 #include "Game/Audio/Messages.h"
@@ -259,7 +258,7 @@ void cSpeechManager::ReadKit(const CString& kitFileName)
     // Every variant lies in the language's speech folder: named once for the whole kit.
     const CString folder = ToLower(MakeLanguageFolder(kSpeechFolder)) + "/";
     int columns[3] = {-1, -1, -1};
-    ForEachKitRow(kitFileName, [&](const cTabTable& kit, int index) {
+    ForEachTableRow(kitFileName, [&](const cTabTable& kit, int index) {
         if (index == 0)
         {
             columns[0] = RequiredKitColumn(kit, "ID");

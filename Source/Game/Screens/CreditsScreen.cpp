@@ -25,7 +25,7 @@
 #include "Game/Terrain/LoadedMaterial.h"
 #include "Platform/Win32/PathResolver.h"
 
-#include <cmath>
+#include <algorithm>
 
 
 namespace
@@ -335,22 +335,16 @@ bool cCreditsScreen::ReadAndStart(const CString& file, bool outside)
     if (!JoinChain(file, outside))
         return false;
     const cIASection* credits = inf->GetRoot()->GetSection("Credits");
-    const cIASection* info = credits ? credits->GetSection("ScreenInfo") : nullptr;
-    if (!info)
+    // Without them the file adds nothing, and what the file before it said
+    // of the screen stays. A chain that comes back to such a file stops
+    // there: it names the same follow-up again.
+    if (const cIASection* info = credits ? credits->GetSection("ScreenInfo") : nullptr)
     {
-        WarningLog.Printf("The credits file %s holds no %s section", file.GetString(),
-                          credits ? "ScreenInfo" : "Credits");
-        return LeadToTheMainMenu();
+        ReadScreenInfo(*info);
+        if (static_cast<int>(CreditsItemNumber(*info, "Open")) == 0)
+            return false;
+        ReadItems(*credits);
     }
-    ReadScreenInfo(*info);
-    if (static_cast<int>(CreditsItemNumber(*info, "Open")) == 0)
-        return false;
-    ReadPictures(credits->GetSection("Image"));
-    AddSpace(kFirstGap);
-    if (const cIASection* publishers = credits->GetSection("Publisher"))
-        for (int i = 0; i < publishers->GetSectionCount(); ++i)
-            AddPublisher(*publishers->GetSectionAt(i));
-    AddSpace(0.0f);
     m_TotalHeight = 0.0f;
     for (const auto& item : m_Items)
     {
@@ -393,14 +387,19 @@ void cCreditsScreen::ReadScreenInfo(const cIASection& info)
     m_NextArg2 = CreditsItemText(info, "Screen", 2);
     m_MusicSet = CreditsItemText(info, "Music");
     m_SpeechFile = CreditsItemText(info, "Sound");
+    // As written: a still or backward list ends with Escape or a click.
     m_ScrollSpeed = CreditsItemNumber(info, "ScrollSpeed");
-    if (!(m_ScrollSpeed > 0.0f) || !std::isfinite(m_ScrollSpeed))
-    {
-        WarningLog.Printf("Credits: the scroll speed %g is no speed; it scrolls at %g", double(m_ScrollSpeed),
-                          double(kDefaultScrollSpeed));
-        m_ScrollSpeed = kDefaultScrollSpeed;
-    }
     m_DropShadow = static_cast<int>(CreditsItemNumber(info, "DropShadow")) != 0;
+}
+
+void cCreditsScreen::ReadItems(const cIASection& credits)
+{
+    ReadPictures(credits.GetSection("Image"));
+    AddSpace(kFirstGap);
+    if (const cIASection* publishers = credits.GetSection("Publisher"))
+        for (int i = 0; i < publishers->GetSectionCount(); ++i)
+            AddPublisher(*publishers->GetSectionAt(i));
+    AddSpace(0.0f);
 }
 
 void cCreditsScreen::ReadPictures(const cIASection* images)
@@ -597,8 +596,11 @@ void cCreditsScreen::RunFollowUp()
         ActivateGuiScreen(m_NextScreen);
         return;
     }
-    WarningLog.Printf("Credits: the follow-up screen \"%s\" is unknown; back to the main menu", m_NextScreen.GetString());
+    // A name that finds no screen is a fault of the file: the player is left
+    // at the main menu, not without a screen, before it is raised.
     ActivateGuiScreen(ScreenNames::kMainMenu);
+    cDataErrors::Raise(cItemNotFoundException::WithMessage("Credits: the follow-up \"" + m_NextScreen +
+                                                           "\" names no screen"));
 }
 
 void cCreditsScreen::OpenDiary(cDiary& diary)

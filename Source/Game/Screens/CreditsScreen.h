@@ -6,20 +6,20 @@
 // file's follow-up runs: a GUI screen, the diary of a level, or another
 // credits file. The campaign intro and the campaign's end use it too.
 //
-// Credits files are outside data: missing items read as empty or 0, a
-// scroll speed that is not a positive number scrolls at 30, and an unknown
-// follow-up screen leads to the main menu. A file that holds no Credits
-// section or no ScreenInfo in it is not shown and leads to the main menu:
-// the follow-up in force would be the one that named it, and a chain would
-// read it again and again. A file that cannot be read, a spoken track that
-// cannot be played, a name that leaves the data tree and a level the diary
-// cannot start are faults of the data: the credits end at the main menu and
-// the fault is raised, or told once in the editor form, where a sequence
-// without its track rolls on. A chain stops at the main menu before it
-// reads one of its files a second time, so that files naming each other
-// cannot roll for ever. Escape or a click ends the file on screen: its
-// follow-up runs as when the file ends by itself, so a chain goes on to its
-// next file.
+// Credits files are outside data: missing items read as empty or 0, and the
+// scroll speed is taken as written (0 holds the list still, a negative one
+// moves it down; Escape or a click ends it). A file that holds no Credits
+// section or no ScreenInfo in it adds no items or pictures and is shown
+// under the screen information of the file read before it: its follow-up,
+// scroll speed, music and spoken track. A file that cannot be read, a
+// spoken track that cannot be played, a name that leaves the data tree, a
+// follow-up that names no screen and a level the diary cannot start are
+// faults of the data: the credits end at the main menu and the fault is
+// raised, or told once in the editor form, where a sequence without its
+// track rolls on. A chain stops at the main menu before it reads one of its
+// files a second time, so that files naming each other cannot roll for
+// ever. Escape or a click ends the file on screen: its follow-up runs as
+// when the file ends by itself, so a chain goes on to its next file.
 #pragma once
 
 #include "Game/Screens/Dialog.h"
@@ -43,6 +43,7 @@ public:
     static constexpr const char* kName = ScreenNames::kCredits;
     static constexpr const char* kCreditsFile = "Inf\\Credits.inf";
     static constexpr const char* kIntroFile = "Inf\\Intro.inf";
+    // Before any file has said otherwise.
     static constexpr float kDefaultScrollSpeed = 30.0f;
     static constexpr float kFadePerSecond = 0.5f;
     static constexpr float kScrolledOutWait = 5.0f;
@@ -121,6 +122,8 @@ private:
     // reported and leads to the main menu.
     bool JoinChain(const CString& file, bool outside);
     void ReadScreenInfo(const cIASection& info);
+    // The background pictures and the list of the section "Credits".
+    void ReadItems(const cIASection& credits);
     void ReadPictures(const cIASection* images);
     void AddPublisher(const cIASection& publisher);
     void AddSpace(float height);

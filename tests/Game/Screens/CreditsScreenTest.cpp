@@ -1,8 +1,9 @@
 // The credits sequence on the game object: the list's layout gaps, the
 // fade and scroll timing, the background pictures taking turns, the
-// follow-ups (screens, the diary, chained files that show nothing, a chain
-// that comes back to a file, an end asked for in a chain), a scroll speed
-// that is no speed, and the campaign-completed screen.
+// follow-ups (screens, the diary, chained files that show nothing, files
+// without their screen information, a chain that comes back to a file, an
+// end asked for in a chain), a scroll speed that holds the list still or
+// moves it down, and the campaign-completed screen.
 #include "Game/Screens/CampaignCompleted.h"
 #include "Game/Screens/CreditsScreen.h"
 #include "ScreensFixture.h"
@@ -24,6 +25,8 @@ std::string CreditsFile(const std::string& screenInfo, const std::string& rest =
 }
 
 const std::string kShown = "Open = 1\nMusic = \"\"\nSound = \"\"\nDropShadow = 1\n";
+// One publisher with one job and one name.
+const std::string kAnn = "[Publisher]\n{\n[P]\n{\n[List]\n{\n[J]\n{\nName = \"Ann\"\n}\n}\n}\n}\n";
 
 class CreditsScreenTest : public cScreensFixture
 {
@@ -193,12 +196,6 @@ TEST_F(CreditsScreenTest, FollowUpsAndFilesThatShowNothing)
     EXPECT_TRUE(Active("Options"));
     Screen("Options").Deactivate();
 
-    // An unknown screen leads to the main menu.
-    WriteFile("inf/Intro.inf", CreditsFile("Screen = \"Nowhere\"\nOpen = 0\nScrollSpeed = 50\n"));
-    Credits().Start(cCreditsScreen::kIntroFile);
-    EXPECT_TRUE(Active("MainMenu"));
-    Screen("MainMenu").Deactivate();
-
     // A chain of files that show nothing, naming themselves, stops.
     WriteFile("inf/Intro.inf", CreditsFile("Screen = \"CreditsScreen\", \"Inf\\\\Intro.inf\"\nOpen = 0\n"
                                            "ScrollSpeed = 50\n"));
@@ -207,28 +204,40 @@ TEST_F(CreditsScreenTest, FollowUpsAndFilesThatShowNothing)
     EXPECT_TRUE(Active("MainMenu"));
     Screen("MainMenu").Deactivate();
 
-    // A chained file that cannot be shown, without its Credits section, leads
-    // to the main menu: the follow-up in force named that very file.
+    // A file without its Credits section adds nothing and is shown under the
+    // screen information of the file before it. Chained, it names itself as
+    // its follow-up then, and the chain stops at the main menu.
     WriteFile("inf/Credits.inf", CreditsFile("Screen = \"CreditsScreen\", \"Inf\\\\Broken.inf\"\nScrollSpeed = 500\n" +
                                              kShown));
     WriteFile("inf/Broken.inf", "[Thanks]\n{\n}\n");
     Credits().Start(cCreditsScreen::kCreditsFile);
     ASSERT_TRUE(Active("Credits"));
-    EXPECT_GT(RunToEnd(0.1f, 20.0f), 0.0f);
+    float end = RunToEnd(0.1f, 20.0f);
+    ASSERT_GT(end, 0.0f);
+    ASSERT_TRUE(Active("Credits")) << "the file without its section is shown";
+    EXPECT_EQ(Credits().GetItemCount(), 0);
+    EXPECT_EQ(Credits().GetScrollSpeed(), 500.0f);
+    EXPECT_GT(RunToEnd(end + 0.1f, end + 20.0f), 0.0f);
     EXPECT_FALSE(Active("Credits"));
     EXPECT_TRUE(Active("MainMenu"));
+    EXPECT_NE(Warnings().find("Broken.inf; it stops at the main menu"), std::string::npos) << Warnings();
     Screen("MainMenu").Deactivate();
 
-    // So does a file without its ScreenInfo, not to the follow-up of the file before it.
-    WriteFile("inf/Intro.inf", CreditsFile("Screen = \"Options\"\nOpen = 0\nScrollSpeed = 50\n"));
+    // So is a file without its ScreenInfo: it leads to the follow-up of the file before it.
+    WriteFile("inf/Intro.inf", CreditsFile("Screen = \"Options\"\nOpen = 0\nScrollSpeed = 70\n"));
     Credits().Start(cCreditsScreen::kIntroFile);
     ASSERT_TRUE(Active("Options"));
     Screen("Options").Deactivate();
-    WriteFile("inf/Intro.inf", "[Credits]\n{\n}\n");
+    WriteFile("inf/Intro.inf", "[Credits]\n{\n" + kAnn + "}\n");
     Credits().Start(cCreditsScreen::kIntroFile);
-    EXPECT_FALSE(Active("Options"));
-    EXPECT_TRUE(Active("MainMenu"));
-    Screen("MainMenu").Deactivate();
+    ASSERT_TRUE(Active("Credits"));
+    EXPECT_EQ(Credits().GetItemCount(), 0) << "no items without the ScreenInfo";
+    EXPECT_EQ(Credits().GetScrollSpeed(), 70.0f);
+    end = RunToEnd(0.1f, 20.0f);
+    EXPECT_GT(end, 0.0f);
+    EXPECT_FALSE(Active("Credits"));
+    EXPECT_TRUE(Active("Options"));
+    Screen("Options").Deactivate();
 
     // The diary of a level with its back screen; a level without an entry starts at once.
     WriteFile("inf/Intro.inf", CreditsFile("Screen = \"Diary\", \"levels/one.level\", \"PlayCampaign\"\nOpen = 0\n"
@@ -269,8 +278,7 @@ TEST_F(CreditsScreenTest, AChainStopsAtTheMainMenuBeforeItShowsAFileASecondTime)
 TEST_F(CreditsScreenTest, AnEndAskedForEndsTheFileOnScreenAndTheChainGoesOn)
 {
     WriteFile("inf/Credits.inf", CreditsFile("Screen = \"CreditsScreen\", \"Inf\\\\Next.inf\"\nScrollSpeed = 50\n" + kShown));
-    WriteFile("inf/Next.inf", CreditsFile("Screen = \"Options\"\nScrollSpeed = 50\n" + kShown,
-                                          "[Publisher]\n{\n[P]\n{\n[List]\n{\n[J]\n{\nName = \"Ann\"\n}\n}\n}\n}\n"));
+    WriteFile("inf/Next.inf", CreditsFile("Screen = \"Options\"\nScrollSpeed = 50\n" + kShown, kAnn));
     Credits().Start(cCreditsScreen::kCreditsFile);
     ASSERT_EQ(Credits().GetItemCount(), 2) << "the first file: its opening and closing gaps";
     Credits().Advance(Now() + 1.0f);
@@ -289,14 +297,37 @@ TEST_F(CreditsScreenTest, AnEndAskedForEndsTheFileOnScreenAndTheChainGoesOn)
     EXPECT_TRUE(Active("Options")) << "the last file's follow-up runs";
 }
 
-TEST_F(CreditsScreenTest, AScrollSpeedThatIsNoSpeedScrollsAtThirty)
+// A scroll speed is taken as written: a list held still or moving down never
+// leaves the screen, and Escape or a click on it ends the file.
+TEST_F(CreditsScreenTest, AScrollSpeedIsTakenAsWrittenAndTheListThatNeverLeavesEndsOnEscapeOrAClick)
 {
-    for (const char* speed : {"0", "-5", "\"fast\""})
+    const struct
     {
-        WriteFile("inf/Credits.inf", CreditsFile(std::string("Screen = \"MainMenu\"\nScrollSpeed = ") + speed +
-                                                 "\n" + kShown));
+        const char* speed;
+        float read;
+        bool click;
+    } cases[] = {{"0", 0.0f, false}, {"-5", -5.0f, true}, {"\"fast\"", 0.0f, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.speed);
+        WriteFile("inf/Credits.inf",
+                  CreditsFile(std::string("Screen = \"Options\"\nScrollSpeed = ") + c.speed + "\n" + kShown, kAnn));
         Credits().Start(cCreditsScreen::kCreditsFile);
-        EXPECT_EQ(Credits().GetScrollSpeed(), cCreditsScreen::kDefaultScrollSpeed) << speed;
+        EXPECT_EQ(Credits().GetScrollSpeed(), c.read);
+        Wait(60000, 1000);
+        Frame();
+        ASSERT_TRUE(Active("Credits")) << "a minute on, the list has not left";
+        EXPECT_FALSE(Credits().IsFadingOut());
+        if (c.click)
+            Click("Credits", "Window");
+        else
+            Tap(VK_ESCAPE);
+        EXPECT_TRUE(Credits().IsFadingOut());
+        Wait(2500, 500);
+        Frame();
+        EXPECT_FALSE(Active("Credits"));
+        ASSERT_TRUE(Active("Options")) << "the file's follow-up runs";
+        Screen("Options").Deactivate();
     }
 }
 

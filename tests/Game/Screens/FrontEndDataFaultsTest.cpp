@@ -226,6 +226,8 @@ TEST_P(FrontEndDataFaultsTest, CreditsThatCannotBeRolledAsTheyAreWritten)
          false},
         {"a chained file outside the data tree",
          CreditsFollowedBy("Screen = \"CreditsScreen\", \"../../outside.inf\"\nOpen = 0\n"), "outside.inf", false},
+        {"a follow-up that names no screen", CreditsFollowedBy("Screen = \"Nowhere\"\nOpen = 0\n"), "\"Nowhere\"",
+         false},
         {"the diary of a level outside the data tree",
          CreditsFollowedBy("Screen = \"Diary\", \"../outside.level\", \"Options\"\nOpen = 0\n"), "outside.level",
          false},

@@ -55,11 +55,11 @@ cMissionObjectiveList::~cMissionObjectiveList() { m_Objectives.rows.DeleteAll();
 
 void cMissionObjectiveList::LoadMissionObjectives(const CString& fileName)
 {
-    const cTabTable table(fileName, true);
     const CString language = CurrentLanguage();
-    for (int i = 0; i < table.GetRowCount(); ++i)
-    {
-        const cTabTable::cRow& row = *table.GetRow(i);
+    // Every cell of a row before it is added: a column the header lacks
+    // fails the first row, so the editor form goes on with no objective.
+    ForEachTableRow(fileName, [&](const cTabTable& table, int index) {
+        const cTabTable::cRow& row = *table.GetRow(index);
         auto objective = std::make_unique<cMissionObjective>();
         objective->SetID(row.GetCell(kIdColumn));
         objective->SetLevelID(row.GetCell(kLevelColumn));
@@ -67,7 +67,7 @@ void cMissionObjectiveList::LoadMissionObjectives(const CString& fileName)
         objective->SetLongDescription(row.GetCell(language + kLongSuffix));
         m_Objectives.Add(objective->GetID(), objective.get());
         objective.release();
-    }
+    });
 }
 
 void cMissionObjectiveListDescriptor::Refresh(const cObject*)

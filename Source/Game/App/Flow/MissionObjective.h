@@ -76,9 +76,10 @@ public:
     cMissionObjectiveList& operator=(const cMissionObjectiveList&) = delete;
 
     // Appends one objective per row, texts from the current language's
-    // columns. A header without one of the columns throws the cell lookup's
-    // cItemNotFoundException; file errors propagate. A repeated identifier
-    // is appended like any other (Get finds the first).
+    // columns. A file that is missing or cannot be read, or whose header
+    // lacks one of the columns, raises a file error naming it; in the editor
+    // form it is told once and the list stays empty (ForEachTableRow). A
+    // repeated identifier is appended like any other (Get finds the first).
     void LoadMissionObjectives(const CString& fileName);
 
     // Throws cItemNotFoundException for an identifier not in the list.

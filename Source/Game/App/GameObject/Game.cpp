@@ -329,8 +329,8 @@ void cGame::PlaceFullScreenFrame()
     CMainFrame* frame = GetMainFrame();
     if (!frame)
         return;
-    frame->MoveWindow(0, 0, m_Settings.GetInt("Screen", "XResolution", cProgramSettings::kDefaultXResolution),
-                      m_Settings.GetInt("Screen", "YResolution", cProgramSettings::kDefaultYResolution));
+    frame->MoveWindow(0, 0, m_Settings.GetResolution("XResolution", cProgramSettings::kDefaultXResolution),
+                      m_Settings.GetResolution("YResolution", cProgramSettings::kDefaultYResolution));
 }
 
 void cGame::InitGraphics()

@@ -21,6 +21,16 @@ void ReadFlag(const cSettingsSource& source, const char* section, const char* ke
     if (const std::optional<float> number = source.GetNumber(section, key))
         value = cProgramSettings::ToInt(*number) != 0;
 }
+
+// A window is at least a pixel wide and high: a size of 0 or less (a text
+// reads as 0) would open none, so the built-in size stays.
+void ReadResolution(const cSettingsSource& source, const char* key, int& value)
+{
+    int read = 0;
+    ReadInt(source, "Screen", key, read);
+    if (read > 0)
+        value = read;
+}
 } // namespace
 
 cSettingsSource::cSettingsSource(std::unique_ptr<cInfAnalyzer> document) : m_Document(std::move(document)) {}
@@ -51,9 +61,9 @@ std::optional<CString> cSettingsSource::GetText(const char* section, const char*
 
 std::optional<float> cSettingsSource::GetNumber(const char* section, const char* key) const
 {
+    // A text (or no value at all) reads as 0, as the .inf reader gives it.
     const cIAItem* item = FindItem(section, key);
-    // A text where a number belongs would read as 0: a window 0 pixels wide.
-    if (!item || !item->IsNumber(0))
+    if (!item)
         return std::nullopt;
     return item->GetNumber(0);
 }
@@ -64,8 +74,8 @@ void cProgramSettings::Read(const cSettingsSource& source)
     ReadFlag(source, "Default", "DebugMode", debugMode);
     ReadFlag(source, "Default", "FmvOn", fmvOn);
     ReadFlag(source, "Screen", "FullScreen", fullScreen);
-    ReadInt(source, "Screen", "XResolution", xResolution);
-    ReadInt(source, "Screen", "YResolution", yResolution);
+    ReadResolution(source, "XResolution", xResolution);
+    ReadResolution(source, "YResolution", yResolution);
 }
 
 int cProgramSettings::GetInt(const char* section, const char* key, int defaultValue) const
@@ -73,6 +83,14 @@ int cProgramSettings::GetInt(const char* section, const char* key, int defaultVa
     int value = defaultValue;
     if (file)
         ReadInt(*file, section, key, value);
+    return value;
+}
+
+int cProgramSettings::GetResolution(const char* key, int defaultValue) const
+{
+    int value = defaultValue;
+    if (file)
+        ReadResolution(*file, key, value);
     return value;
 }
 

@@ -27,8 +27,8 @@ public:
     // reader's error.
     static std::unique_ptr<cSettingsSource> FromFile(const CString& path);
 
-    // The item's first value when it is a number; nothing when the section or
-    // item is missing or the value is a text.
+    // The item's first value as a number, a text being 0; nothing when the
+    // section or item is missing.
     std::optional<float> GetNumber(const char* section, const char* key) const;
     // The item's first value when it is a text; nothing otherwise.
     std::optional<CString> GetText(const char* section, const char* key) const;
@@ -56,10 +56,13 @@ struct cProgramSettings
     // The file read, kept for the keys the game's start-up reads itself (null: none).
     std::shared_ptr<const cSettingsSource> file;
 
-    // Each present item's first value, truncated toward zero; a flag is its integer != 0.
+    // Each present item's first value, truncated toward zero; a flag is its
+    // integer != 0. A resolution of 0 or less keeps its default.
     void Read(const cSettingsSource& source);
     // An item of `file` read the same way; `defaultValue` when it (or the file) is missing.
     int GetInt(const char* section, const char* key, int defaultValue) const;
+    // A "Screen" resolution of `file` read as Read reads it.
+    int GetResolution(const char* key, int defaultValue) const;
     // A text item of `file`; `defaultValue` when it (or the file) is missing.
     CString GetText(const char* section, const char* key, const CString& defaultValue) const;
     // Whether `file` has the item at all.

@@ -45,6 +45,7 @@ constexpr int32_t kFileVersion = 7;
 // A save game's level path, its zero byte included, is at most this long.
 constexpr int kMaxLevelPathLength = 260;
 constexpr const char* kDashes = "---------------------------------------------";
+constexpr const char* kNoWorldSection = "The file holds no section";
 // The loading screen while a level loads: the header read, the entities'
 // share, the events read, the shading read.
 constexpr float kHeaderProgress = 2.0f;
@@ -195,15 +196,17 @@ std::unique_ptr<cInfAnalyzer> ParseWorldFile(const CString& fileName)
 }
 
 // Reads the first section of a ".world" file into the world; the parts it
-// names are read into the world's own.
+// names are read into the world's own. A file without a section is broken
+// like one with a syntax error: the editor form goes on with the world's
+// defaults and leaves the file unwritten, lest they replace it.
 void ReadWorldFile(const CString& fileName, cWorld& world)
 {
     const std::unique_ptr<cInfAnalyzer> document = ParseWorldFile(fileName);
-    cIASection* root = document->GetRoot();
-    if (root->GetSectionCount() == 0)
-        return;
+    cIASection* section = document->GetRoot()->GetSectionAt(0);
+    if (!section)
+        return cUnreadFiles::Raise(cFileException(0, fileName, kNoWorldSection), fileName);
     cObjectSerializer serializer;
-    cSerializeContext context{&serializer, root->GetSectionAt(0), false};
+    cSerializeContext context{&serializer, section, false};
     serializer.ReadObject(&context, &world, true);
 }
 

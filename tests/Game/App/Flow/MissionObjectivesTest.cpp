@@ -75,11 +75,6 @@ TEST_F(MissionObjectivesTest, TheListIsLoadedInTheCurrentLanguage)
     EXPECT_EQ(Str(list.Get("hill")->GetLongDescription()), "") << "a short row gives empty texts";
     EXPECT_THROW(list.Get("tower"), cItemNotFoundException);
 
-    data.tree.Write("german.txt", "ID\tLEVEL_ID\tGermanShort\tGermanLong\nbridge\tL1\tBruecke\t\n");
-    cMissionObjectiveList other;
-    EXPECT_THROW(other.LoadMissionObjectives("german.txt"), cItemNotFoundException)
-        << "the language's columns are missing";
-
     cMissionObjectiveListDescriptor descriptor;
     descriptor.Refresh(nullptr);
     ASSERT_EQ(descriptor.GetEntries().count, 2) << "only the objectives of the world's level";

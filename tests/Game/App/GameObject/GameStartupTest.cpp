@@ -238,13 +238,14 @@ TEST(GameStartup, TheSwitchesOfProgramInfChooseWhatIsLoaded)
 {
     cWorldTestGame test;
     test.tree.Write("inf/program.inf", "[Default]\n{\nMaxStoredFrameNum = 25\n}\n");
-    Restart(test, "[Default]\n{\nFmvOn = 0\nPreloadSoundEffects = 0\nPreloadSpeeches = 1\nPreloadParticles = 1\n"
+    // A text where a number belongs reads as 0: it switches off what is on by default.
+    Restart(test, "[Default]\n{\nFmvOn = no\nPreloadSoundEffects = off\nPreloadSpeeches = 1\nPreloadParticles = 1\n"
                   "DebugMode = 1\nDisableFOW = 1\nLanguage = Hungarian\n}\n");
     const std::vector<std::string>& calls = test.Subsystems().calls;
     const auto has = [&calls](const std::string& call) {
         return std::find(calls.begin(), calls.end(), call) != calls.end();
     };
-    EXPECT_FALSE(has("movie:Fmv\\Logos.avi:81")) << "FmvOn 0 plays no movie";
+    EXPECT_FALSE(has("movie:Fmv\\Logos.avi:81")) << "FmvOn \"no\" plays no movie";
     EXPECT_TRUE(has("effects:Inf\\Effects\\EffectServer.inf")) << "effect sounds not preloaded";
     EXPECT_TRUE(has("speech:Messages/speechkit.txt:preload"));
     EXPECT_TRUE(has("particles:Inf\\Effects\\Particles"));

@@ -45,11 +45,13 @@ TEST(ProgramSettings, ProgramInfSwitchesWithAbsentKeysAtTheirDefaults)
          true, 800, 600},
         {"[default]\r\n{\r\n  editormode   =  1   ; trailing\r\n}\r\n[SCREEN]\r\n{\r\n\txresolution = 640, 480\r\n}\r\n",
          true, false, true, false, 640, 768},
-        // A text where a number belongs keeps the default.
-        {"[Default]\r\n{\r\nFmvOn = no\r\n}\r\n[Screen]\r\n{\r\nXResolution = \"800\"\r\n}\r\n", false, false, true,
-         false, 1024, 768},
+        // A text where a number belongs reads as 0, as the .inf reader gives it.
+        {"[Default]\r\n{\r\nFmvOn = no\r\nDebugMode = \"1\"\r\n}\r\n", false, false, false, false, 1024, 768},
+        // A window needs a size: a resolution of 0 or less, a text among them, keeps the default.
+        {"[Screen]\r\n{\r\nXResolution = \"800\"\r\nYResolution = 0\r\n}\r\n", false, false, true, false, 1024, 768},
         {"[Screen]\r\n{\r\nXResolution = 10000000000\r\nYResolution = -10000000000\r\n}\r\n", false, false, true,
-         false, INT_MAX, INT_MIN},
+         false, INT_MAX, 768},
+        {"[Screen]\r\n{\r\nXResolution = -640\r\nYResolution = 0.5\r\n}\r\n", false, false, true, false, 1024, 768},
     };
     for (const cCase& c : cases)
     {

@@ -2,7 +2,7 @@
 // tree with one fault in it, played on the test's game clock: a fault met
 // again and again (by every unit every tick, every frame a radio message
 // shows, every control and squad that shows a picture, every binding of a
-// game screen, a chain of credits files that names a broken one) shows its
+// game screen, a chain of credits files that comes back to a file) shows its
 // "WARNING" box once. Its line is written each time the fault is met, and
 // the game goes on.
 #include "Game/App/Gui/TestGameClock.h"
@@ -125,13 +125,13 @@ const cRepeatedFault kRepeatedFaults[] = {
          test.Press(ScreenNames::kMainMenu, "Credits");
          ASSERT_TRUE(test.Active(ScreenNames::kCredits)) << "the credits roll";
          test.Key(VK_ESCAPE);
-         ASSERT_TRUE(test.FramesUntil([&] { return !test.Active(ScreenNames::kCredits); }));
-         // The credits screen read its follow-up every 5 s for ever.
+         // The broken file shows nothing under the credits' own follow-up,
+         // which names it again: the chain would read it every 7 s for ever.
          ASSERT_TRUE(test.PlayFor(30000));
-         EXPECT_TRUE(test.Active(ScreenNames::kMainMenu)) << "the broken file leads to the main menu";
+         EXPECT_TRUE(test.Active(ScreenNames::kMainMenu)) << "the chain stops at the main menu";
          EXPECT_FALSE(test.Active(ScreenNames::kCredits));
      },
-     "The credits file Inf\\Broken.inf holds no Credits section", "holds no Credits section", 1},
+     "Credits: the chain comes back to Inf\\Broken.inf", "the chain comes back to", 1},
     {"RemovedSquadIconPicture",
      [](WarningBoxGuiTest& test) { test.Remove("Gfx/Interface/Ingame/squadicons/rifleman.tga"); },
      [](WarningBoxGuiTest& test) {

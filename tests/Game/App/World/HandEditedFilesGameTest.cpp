@@ -2,11 +2,12 @@
 // in a copy of the bundled tree, read by the real game: a node of a class
 // that is not made by name, a vector written without its quotes in a
 // level's events or a save game's variables, an emptied game event or
-// variables file, a syntax error in a level's entities or world. Played,
-// the load ends with the error and reaches the caller that asked for the
-// level or the save game; in the editor form the designer is told once in a
-// "Vantrel" box, however often the file meets it, the level opens without
-// what could not be read, and the file is not written over.
+// variables file, a syntax error in a level's entities or world, a world
+// without its section. Played, the load ends with the error and reaches the
+// caller that asked for the level or the save game; in the editor form the
+// designer is told once in a "Vantrel" box, however often the file meets it,
+// the level opens without what could not be read, and the file is not
+// written over.
 #include "Common/Reflection/BoxedValue.h"
 #include "Common/Script/ESGlobalEvents.h"
 #include "Common/Script/ESGlobalVariables.h"
@@ -251,16 +252,30 @@ namespace
 {
 // A block closed that was never opened: the reader reads on past it.
 constexpr const char* kUnopenedBlock = "}\n";
+
+struct cBrokenLevelFile
+{
+    const char* file;
+    std::function<std::string(const std::string&)> edit; // the file's text after the designer's edit
+};
+
+const cBrokenLevelFile kBrokenLevelFiles[] = {
+    {"levels/demo.entity", [](const std::string& text) { return text + kUnopenedBlock; }},
+    {"levels/demo.world", [](const std::string& text) { return text + kUnopenedBlock; }},
+    // The world's section gone, its properties left at the root: none is read.
+    {"levels/demo.world", [](const std::string&) { return "; the world\nLevelID = \"Demo\"\n"; }},
+};
 } // namespace
 
 TEST(HandEditedFilesGame, ASyntaxErrorInALevelsEntitiesOrWorldEndsItsLoadOrInTheEditorFormIsToldOnceAndTheFileKept)
 {
-    for (const char* file : {"levels/demo.entity", "levels/demo.world"})
+    for (const cBrokenLevelFile& c : kBrokenLevelFiles)
         for (const bool editorForm : {false, true})
         {
+            const char* file = c.file;
             SCOPED_TRACE(std::string(file) + (editorForm ? ", editor form" : ", played"));
             const cDamagedTree data;
-            const std::string broken = data.tree.Read(file) + kUnopenedBlock;
+            const std::string broken = c.edit(data.tree.Read(file));
             data.tree.Write(file, broken);
             cTrace trace;
             if (!editorForm)

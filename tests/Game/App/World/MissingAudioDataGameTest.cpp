@@ -1,6 +1,7 @@
 // The audio's data a designer left out or broke, in a copy of the bundled
-// tree, met by the real game: the speech kit and the message kit as the
-// game starts (gone, empty, or without a column the rows are read by), a save
+// tree, met by the real game: the speech kit, the message kit and the
+// mission objectives' table beside them as the game starts (gone, empty, or
+// without a column the rows are read by), a save
 // game's message queue that the reader cannot read as the save loads, and
 // an ambient loop that is no WAV file as the pond's source plays it.
 // Played, the error reaches whoever started the game, loaded the save or
@@ -11,6 +12,7 @@
 #include "Common/Sound/SoundEffect.h"
 #include "Common/System/Exception.h"
 #include "Game/App/Camera/CameraController.h"
+#include "Game/App/Flow/MissionObjective.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/World/EntityCollection.h"
@@ -36,6 +38,7 @@ constexpr const char* kAudioDemoLevel = "levels/demo.level";
 constexpr const char* kAudioDemoInTheEditor = "[Default]\n{\nEditorMode = 1\nLevel = \"levels/demo.level\"\n}\n";
 constexpr const char* kSpeechKit = "Messages/speechkit.txt";
 constexpr const char* kMessageKit = "Messages/messagekit.txt";
+constexpr const char* kObjectives = "inf/missionobjectives.txt";
 
 std::string RaisedBy(const std::function<void()>& action)
 {
@@ -70,19 +73,20 @@ std::unique_ptr<cGame> DemoGame(bool editorForm, cGame::cServices services)
     return game;
 }
 
-struct cKitCase
+struct cTableCase
 {
     const char* what;
     std::function<bool(const cDamagedTree&)> damage; // false: the bundled tree is not as the case expects
-    const char* kit;
-    const char* message; // a part of the error's message besides the kit's name
-    std::function<int(const cGame&)> rows; // what the game holds of the kit in the editor form
+    const char* table;
+    const char* message; // a part of the error's message besides the table's name
+    std::function<int(const cGame&)> rows; // what the game holds of the table in the editor form
 };
 
 int Actors(const cGame& game) { return game.GetSpeechManager()->GetActorCount(); }
 int Conversations(const cGame& game) { return game.GetMessages()->GetConversationCount(); }
+int Objectives(const cGame& game) { return game.GetMissionObjectives()->GetCount(); }
 
-const cKitCase kKitCases[] = {
+const cTableCase kTableCases[] = {
     {"the speech kit", [](const cDamagedTree& data) { return std::filesystem::remove(data.tree.Root() / kSpeechKit); },
      kSpeechKit, "", Actors},
     {"a speech kit without its Actor column",
@@ -103,27 +107,36 @@ const cKitCase kKitCases[] = {
          return true;
      },
      kMessageKit, "", Conversations},
+    {"the mission objectives",
+     [](const cDamagedTree& data) { return std::filesystem::remove(data.tree.Root() / kObjectives); }, kObjectives, "",
+     Objectives},
+    {"mission objectives without their EnglishShort column",
+     [](const cDamagedTree& data) { return data.Replace(kObjectives, "\tEnglishShort\t", "\tEnglishBrief\t"); },
+     kObjectives, "EnglishShort", Objectives},
+    {"mission objectives without their EnglishLong column",
+     [](const cDamagedTree& data) { return data.Replace(kObjectives, "\tEnglishLong", "\tEnglishText"); }, kObjectives,
+     "EnglishLong", Objectives},
 };
 } // namespace
 
-TEST(MissingAudioDataGame, AKitTheGameCannotReadFailsItsStartOrInTheEditorFormIsToldOnceAndHasNoRows)
+TEST(MissingAudioDataGame, ATableTheGameCannotReadFailsItsStartOrInTheEditorFormIsToldOnceAndHasNoRows)
 {
-    for (const cKitCase& c : kKitCases)
+    for (const cTableCase& c : kTableCases)
     {
         SCOPED_TRACE(c.what);
         const cDamagedTree data;
         ASSERT_TRUE(c.damage(data));
-        // The file layer names the kit with its own separator.
-        const std::string kit = std::filesystem::path(c.kit).filename().string();
+        // The file layer names the table with its own separator.
+        const std::string table = std::filesystem::path(c.table).filename().string();
         cTrace trace;
         const std::string raised = RaisedBy([&] { cGame game(RecordingServices(trace)); });
-        EXPECT_NE(raised.find(kit), std::string::npos) << "raised: " << raised;
+        EXPECT_NE(raised.find(table), std::string::npos) << "raised: " << raised;
         EXPECT_NE(raised.find(c.message), std::string::npos) << "raised: " << raised;
         EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
 
         cGame game(RecordingServices(trace, SettingsFrom(kAudioDemoInTheEditor)));
-        ASSERT_NO_FATAL_FAILURE(ExpectToldOnce(data, kit));
-        EXPECT_EQ(c.rows(game), 0) << "no unit speaks, or no radio message plays";
+        ASSERT_NO_FATAL_FAILURE(ExpectToldOnce(data, table));
+        EXPECT_EQ(c.rows(game), 0) << "no unit speaks, no radio message plays, or no objective is listed";
         ASSERT_NE(game.GetWorld(), nullptr) << "the level the designer came to mend is open";
         game.StartGame();
         EXPECT_EQ(data.boxes.size(), 1u);
