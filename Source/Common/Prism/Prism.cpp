@@ -15,7 +15,6 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/KeyedValue.h"
-#include "Common/System/LogChannel.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/Drawing/Image3dServer.h"
 
@@ -457,10 +456,7 @@ void cPrism::SetGroupFlag(const CString& name, bool on, bool enabledFlag)
 {
     cControlGroupState* group = FindControlGroup(name);
     if (!group)
-    {
-        WarningLog.Printf("GUI control group %s has no control; it stays as it is", name.GetString());
         return;
-    }
     bool& flag = enabledFlag ? group->GetEnabledRef() : group->GetActiveRef();
     if (flag == on)
         return;

@@ -134,7 +134,8 @@ public:
     void Render();
 
     // Control groups. A name no control registered reads enabled and
-    // active; changing it is ignored with a warning.
+    // active, and changing it does nothing: the code that switches a group
+    // checks for it where it builds its screen, as a fault of the GUI's data.
     void RegisterControlGroup(const CString& name, cPrismScreen* screen);
     bool IsControlGroupEnabled(const CString& name) const;
     bool IsControlGroupActive(const CString& name) const;

@@ -25,6 +25,7 @@ bool ReadDataFile(const CString& fileName,
 {
     if (!FileExists(fileName))
         return false;
+    const cUnreadFiles::cReading reading(fileName);
     try
     {
         cDataFileSerializer serializer(fileName);

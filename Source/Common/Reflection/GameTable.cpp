@@ -60,8 +60,9 @@ bool ReadTableFile(const CString& fileName, bool missingIsError, bool& readOnly,
 {
     if (!FileExists(fileName))
     {
+        // Listed, so that no save puts a table of nothing where the file belongs.
         if (missingIsError)
-            throw cFileNotFoundException(fileName);
+            cUnreadFiles::Raise(cFileNotFoundException(fileName), fileName);
         return false;
     }
     readOnly = IsFileReadOnly(fileName);

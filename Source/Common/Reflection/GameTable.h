@@ -63,12 +63,13 @@ bool IsFileReadOnly(const CString& fileName);
 // Reads each root section of a table file as an object and offers it to
 // `accept`; an object it refuses (a row of another class) is deleted.
 // Numbers beyond the int range give the nearest end of it. `readOnly` takes
-// the file's attribute. A missing file throws cFileNotFoundException (the
-// file's name) when `missingIsError`, otherwise reads nothing and answers
-// false. A file that cannot be parsed, holds a section the serializer drops
-// or one `accept` refuses is a broken data file (ReadDataFile): raised in
-// play; in the editor form told once, with the rows read kept and the file
-// kept from being written over (cUnreadFiles).
+// the file's attribute. A missing file reads nothing and answers false;
+// when `missingIsError` it also raises cFileNotFoundException (the file's
+// name), in the editor form told once instead, and no save puts a file in
+// its place (cUnreadFiles). A file that cannot be parsed, holds a section
+// the serializer drops or one `accept` refuses is a broken data file
+// (ReadDataFile): raised in play; in the editor form told once, with the
+// rows read kept and the file kept from being written over (cUnreadFiles).
 bool ReadTableFile(const CString& fileName, bool missingIsError, bool& readOnly,
                    const std::function<bool(cObject*)>& accept);
 // Writes every row of the table, in order, under its own name; an existing

@@ -100,20 +100,40 @@ bool ReadVarType(const cIAItem* item, int32_t& type)
     return true;
 }
 
-// Sections without "Comment" or an integer "VarType" are skipped.
-void ReadPredefinedVariables(const cInfAnalyzer& inf, tArray<cPredefVarEntry>& entries)
+// Sections without "Comment" or an integer "VarType" are skipped; the
+// answer names the first of them, empty when none was.
+CString ReadPredefinedVariables(const cInfAnalyzer& inf, tArray<cPredefVarEntry>& entries)
 {
+    CString firstSkipped;
     for (int i = 0; i < inf.GetRoot()->GetSectionCount(); ++i)
     {
         const cIASection* section = inf.GetRoot()->GetSectionAt(i);
         const cIAItem* comment = section->GetItem(kCommentItem);
         cPredefVarEntry entry;
         if (!comment || !ReadVarType(section->GetItem(kVarTypeItem), entry.type))
+        {
+            if (firstSkipped.IsEmpty())
+                firstSkipped = section->GetName();
             continue;
+        }
         entry.name = section->GetName();
         entry.comment = comment->GetString(0);
         entries.Add(entry);
     }
+    return firstSkipped;
+}
+
+// A skipped section would be lost to the editor's save: the file was not
+// read whole and is not written over. Play does without the section; the
+// editor form tells the designer once.
+void KeepFileWithSkippedSection(const CString& fileName, const CString& section)
+{
+    const cFileException error(0, fileName, "Section " + section + " has no " + kCommentItem + " or no whole " +
+                                                kVarTypeItem + "; it is left out");
+    if (cDataErrors::IsEditorForm())
+        cUnreadFiles::Raise(error, fileName);
+    else
+        cUnreadFiles::Add(fileName);
 }
 } // namespace
 
@@ -304,10 +324,12 @@ void cESGlobalEvents::LoadPredefinedVariables(const CString& fileName)
 {
     if (!FileExists(fileName, ePathOrigin::eOutside))
         return;
+    const cUnreadFiles::cReading reading(fileName);
     tArray<cPredefVarEntry> entries;
+    CString skipped;
     try
     {
-        ReadPredefinedVariables(cInfAnalyzer(fileName, true), entries);
+        skipped = ReadPredefinedVariables(cInfAnalyzer(fileName, true), entries);
     }
     catch (const cException& e)
     {
@@ -317,6 +339,8 @@ void cESGlobalEvents::LoadPredefinedVariables(const CString& fileName)
         return;
     }
     m_PredefinedVariables = entries;
+    if (!skipped.IsEmpty())
+        KeepFileWithSkippedSection(fileName, skipped);
 }
 
 void cESGlobalEvents::SavePredefinedVariables(const CString& fileName) const

@@ -85,10 +85,11 @@ public:
     void WriteEvents(cIASection* root);
 
     // Sections without "VarType" or "Comment", or whose "VarType" is no
-    // integer, are skipped. A missing file changes nothing. A file that
-    // cannot be read is a script error and leaves the list; unless it is
-    // empty, its error is also raised (in the editor form told once) and the
-    // file kept from being written over.
+    // integer, are skipped, and the file, not read whole, is kept from being
+    // written over (in the editor form the designer is told once). A missing
+    // file changes nothing. A file that cannot be read is a script error and
+    // leaves the list; unless it is empty, its error is also raised (in the
+    // editor form told once) and the file kept from being written over.
     void LoadPredefinedVariables(const CString& fileName);
     // Not over a file that could not be read in this run (cUnreadFiles).
     void SavePredefinedVariables(const CString& fileName) const;

@@ -4,9 +4,12 @@
 // node where it does not fit: each dropped node shows the serializer's box
 // once per cause in a run and becomes a script error naming the file and the
 // object being read, and the reader learns that the file was not read whole.
+// A serializer is one read of its file (cUnreadFiles::cReading): a file
+// listed by an earlier read leaves the list when this one reads it whole.
 #pragma once
 
 #include "Common/Reflection/ObjectSerializer.h"
+#include "Common/System/UnreadFiles.h"
 
 class cException;
 class cIASection;
@@ -17,7 +20,7 @@ public:
     // `showsDrops`: whether a dropped node shows the serializer's box, which
     // a reader that raises its drops leaves out.
     explicit cScriptFileSerializer(const CString& fileName, bool showsDrops = true)
-        : m_FileName(fileName), m_ShowsDrops(showsDrops)
+        : m_FileName(fileName), m_Reading(fileName), m_ShowsDrops(showsDrops)
     {
     }
 
@@ -44,6 +47,7 @@ private:
     void DropUnread(const CString& reason);
 
     CString m_FileName;
+    const cUnreadFiles::cReading m_Reading;
     bool m_ShowsDrops;
     CString m_What;
     CString m_FirstDrop;

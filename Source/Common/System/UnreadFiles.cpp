@@ -4,6 +4,7 @@
 #include "Common/System/StringUtils.h"
 #include "Platform/Win32/PathResolver.h"
 
+#include <exception>
 #include <set>
 #include <string>
 
@@ -47,3 +48,19 @@ bool cUnreadFiles::KeepsUnwritten(const CString& fileName)
 }
 
 void cUnreadFiles::Forget() { ListedFiles().clear(); }
+
+cUnreadFiles::cReading::cReading(const CString& fileName)
+    : m_FileName(fileName), m_WasListed(ListedFiles().erase(FileKey(fileName)) > 0),
+      m_ErrorsInFlight(std::uncaught_exceptions())
+{
+}
+
+cUnreadFiles::cReading::~cReading()
+{
+    if (!m_WasListed)
+        return;
+    if (std::uncaught_exceptions() > m_ErrorsInFlight)
+        Add(m_FileName);
+    else if (!ListedFiles().contains(FileKey(m_FileName)))
+        DebugLog.Printf("%s was read whole: it is written again", m_FileName.GetString());
+}

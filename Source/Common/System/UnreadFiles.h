@@ -16,6 +16,12 @@
 //     ...
 //     if (cUnreadFiles::KeepsUnwritten(fileName))
 //         return;
+//
+// A file leaves the list when a later read finds it whole: the designer who
+// was told and mended the file by hand, then opened it again, gets his later
+// saves written. Each reader marks its read for that:
+//
+//     const cUnreadFiles::cReading reading(fileName);
 #pragma once
 
 #include "Common/System/DataErrors.h"
@@ -42,4 +48,22 @@ public:
     static bool KeepsUnwritten(const CString& fileName);
     // A new run of the game: no file is listed.
     static void Forget();
+
+    // One read of the file, for the reader's scope. The read starts afresh:
+    // the file leaves the list, to be listed again only if this read cannot
+    // read it whole either. A read that ends in an error leaves the file
+    // listed as it was.
+    class cReading
+    {
+    public:
+        explicit cReading(const CString& fileName);
+        ~cReading();
+        cReading(const cReading&) = delete;
+        cReading& operator=(const cReading&) = delete;
+
+    private:
+        CString m_FileName;
+        bool m_WasListed;
+        int m_ErrorsInFlight;
+    };
 };

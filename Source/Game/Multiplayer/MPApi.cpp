@@ -9,6 +9,8 @@
 #include "Common/Network/NetEvents.h"
 #include "Common/Network/NetworkException.h"
 #include "Common/Network/SessionPacket.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Common/System/ExitCleanup.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/Random.h"
@@ -18,6 +20,7 @@
 #include "Game/Multiplayer/GameServices.h"
 #include "Game/Multiplayer/NetworkLogQueue.h"
 #include "Platform/Framework/MessageBox.h"
+#include "Platform/Framework/WinApp.h"
 #include "Platform/Win32/PathResolver.h"
 
 #include <algorithm>
@@ -38,6 +41,8 @@ constexpr const char* kDesyncLogName = "desync.log";
 constexpr uint8_t kSpecialIdBit = 0x80;
 // A finder line ends before the address part of the display text.
 constexpr char kFinderLineEnd = '(';
+// The code the program ends with when it has no network settings.
+constexpr int kNoSettingsExitCode = 0;
 
 // The fingerprint of the random streams alone: the world adds its entities
 // once it exists.
@@ -49,6 +54,18 @@ public:
     bool DescribeEntity(int32_t, CString&, CString&) override { return false; }
 };
 
+// Without its network settings the game offers no network play: played, the
+// program ends after the box, its loop left as a quit leaves it, so that the
+// game shuts down in order; the editor form tells the designer once and goes
+// on with the defaults.
+void ReportUnreadSettings(const CString& error)
+{
+    if (cDataErrors::IsEditorForm())
+        return cDataErrors::Raise(cException(error, kSimpleExceptionKind));
+    MessageBox(error, "", MB_OK);
+    PostQuitMessage(kNoSettingsExitCode);
+}
+
 cMPApi::cServices GameServices()
 {
     cMPApi::cServices services;
@@ -58,7 +75,7 @@ cMPApi::cServices GameServices()
     CString error;
     services.settings = Network::LoadMultiplayerSettings(error);
     if (!error.IsEmpty())
-        MessageBox(error, "", MB_OK);
+        ReportUnreadSettings(error);
     services.desyncLog = cPathResolver::Instance().Resolve(CString(kLogFolder) + kDesyncLogName);
     services.progLog = [](const CString& line) { ProgLog.Print(line); };
     services.multiLog = [](const CString& line) { MultiLog.Print(line); };

@@ -6,6 +6,8 @@
 #include "Common/Prism/PrismHotKeys.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Reflection/Event.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Common/System/LogChannel.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/Screens/UserInterface.h"
@@ -133,6 +135,13 @@ void cDialog::BindHotKey(const CString& hotKey, cEvent* binding)
         return delete binding;
     }
     m_Screen->BindHotKey(hotKey, binding);
+}
+
+void cDialog::RequireControlGroup(const CString& group) const
+{
+    const cPrism* root = cPrism::Instance();
+    if (m_Screen && root && !root->FindControlGroup(group))
+        cDataErrors::Raise(cItemNotFoundException::WithMessage("GUI control group " + group + " has no control"));
 }
 
 void cDialog::SwitchTo(const CString& target)

@@ -11,8 +11,10 @@
 // partial file.
 //
 // The GUI screen is looked up once; a name the file does not hold leaves
-// it null, which is logged. A dialog's destructor never touches its GUI
-// screen: the game deletes the GUI root before the screen manager.
+// it null, which is logged. A control group the code switches is the
+// exception: the file must hold it (RequireControlGroup). A dialog's
+// destructor never touches its GUI screen: the game deletes the GUI root
+// before the screen manager.
 //
 //     SetScreenEvent(MakeEvent(kGuiActivated, this, &cMainMenu::OnActivate));
 //     AddControlEvent("Quit", MakeEvent(kGuiButtonReleased, this, &cMainMenu::Quit));
@@ -61,6 +63,11 @@ protected:
     void SetControlEvent(const CString& control, cEvent* binding);
     void AddControlEvent(const CString& control, cEvent* binding);
     void BindHotKey(const CString& hotKey, cEvent* binding);
+    // A control group the screen's code switches: the GUI file must give it
+    // a control. Checked as the screen is made, which a group the file lacks
+    // fails (cDataErrors); in the editor form it is told once, and switching
+    // the group does nothing. A screen the file lacks is its own fault.
+    void RequireControlGroup(const CString& group) const;
 
     // A control of the own GUI screen as its kind, or null (missing, or of another kind).
     cPrismControl* FindControl(const CString& name) const;

@@ -91,6 +91,7 @@ void cInGameScreen::BindViewKeys()
     for (const char* name : {"SelectAll", "SelectAll2"})
         BindHotKey(name, MakeEvent(kGuiKeyReleased, this, &cInGameScreen::SelectAll));
     BindHotKey("HideBottomPanel", MakeEvent(kGuiKeyReleased, this, &cInGameScreen::ToggleBottomPanel));
+    RequireControlGroup(kBottomPanelGroup);
     BindHotKey("ShowObjectives", MakeEvent(kGuiKeyReleased, this, &cInGameScreen::ShowObjectives));
     SetControlEvent(kBackground, MakeEvent(kGuiLeftHeld, this, &cInGameScreen::OnViewLeftButtonHeld));
     if (!m_Viewport)
@@ -208,7 +209,7 @@ void cInGameScreen::SelectAll()
 void cInGameScreen::ToggleBottomPanel()
 {
     cPrism* prism = cPrism::Instance();
-    if (!prism || !prism->FindControlGroup(kBottomPanelGroup))
+    if (!prism)
         return;
     prism->EnableControlGroup(kBottomPanelGroup, !prism->IsControlGroupEnabled(kBottomPanelGroup));
     prism->ActivateControlGroup(kBottomPanelGroup, !prism->IsControlGroupActive(kBottomPanelGroup));

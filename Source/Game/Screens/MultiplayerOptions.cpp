@@ -132,6 +132,7 @@ cMultiplayerOptions::cMultiplayerOptions() : cDialog(kName)
     AddControlEvent("ReadyButton", MakeEvent(kGuiButtonReleased, this, &cMultiplayerOptions::ToggleReady));
     AddControlEvent("SideButton", MakeEvent(kGuiButtonReleased, this, &cMultiplayerOptions::SwitchSide));
     BindHotKey("Escape", MakeEvent(kGuiKeyReleased, this, &cMultiplayerOptions::Back));
+    RequireControlGroup(kControlGroup);
 }
 
 cMultiplayerOptions::~cMultiplayerOptions()

@@ -56,10 +56,14 @@ inline std::string PopupParameterRows()
            GlobalParameterRow("popup_message_fade_time", "1");
 }
 
-// A GUI file with an empty screen for each game screen and "Continous".
+// A GUI file with a screen for each game screen and "Continous", empty but
+// for a control of each group the screens' code switches.
 inline constexpr const char* kStartupGuiFile =
-    "[Continous]{}[GameViewport]{}[InGameScreen]{}[BackgroundScreen]{}[MainMenu]{}[Editor]{}"
-    "[MultiplayerMenu]{}[MultiplayerJoin]{}[MultiplayerOptions]{}[PlayCampaign]{}[CampaignCompleted]{}"
+    "[Continous]{}[GameViewport]{}"
+    "[InGameScreen]{[Panel]{type = \"Text\" TwoDArea = 0, 590, 10, 10 ControlGroup = \"BottomPanel\"}}"
+    "[BackgroundScreen]{}[MainMenu]{}[Editor]{}[MultiplayerMenu]{}[MultiplayerJoin]{}"
+    "[MultiplayerOptions]{[Lobby]{type = \"Text\" TwoDArea = 0, 590, 10, 10 ControlGroup = \"MULTIPLAYEROPTIONS_ALL\"}}"
+    "[PlayCampaign]{}[CampaignCompleted]{}"
     "[SaveScreen]{}[InGameChat]{}[LegalScreen]{}[PlayScenario]{}[AreYouSure]{}[MessageBox]{}"
     "[MissionFinished]{}[Covers]{}[InGameOptions]{}[ConversationHistory]{}[DetailedObjectives]{}[Options]{}"
     "[Diary]{}[Credits]{}";

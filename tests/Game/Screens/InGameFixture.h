@@ -52,7 +52,8 @@ inline std::string InGameSection()
                        "[TimeText] { type = \"Text\" TwoDArea = 730, 5, 60, 20 }\n"
                        "[FormationSelectorMenu] { type = \"PopupMenu\" TwoDArea = 0, 0, 100, 20 }\n"
                        "[MessagePopupText] { type = \"Text\" TwoDArea = 100, 100, 600, 20 Visible = 0 }\n"
-                       "[MOVEMENT_STYLE_Button] { type = \"Button\" TwoDArea = 380, 420, 40, 34 }\n";
+                       "[MOVEMENT_STYLE_Button] { type = \"Button\" TwoDArea = 380, 420, 40, 34 "
+                       "ControlGroup = \"BottomPanel\" }\n";
     for (const char* name : kCommandButtons)
     {
         const bool origin = std::string(name) == "MOVE_Button";

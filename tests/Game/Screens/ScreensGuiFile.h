@@ -9,6 +9,7 @@ inline constexpr const char* kScreensGuiFile = R"(
 [InGameScreen]
 {
     [MessagePopupText] { type = "Text" TwoDArea = 100, 100, 600, 20 Visible = 0 }
+    [Panel] { type = "Text" TwoDArea = 0, 590, 10, 10 ControlGroup = "BottomPanel" }
 }
 [BackgroundScreen] { [Stage] { type = "Scene" Render_Screen_Model = 1 } }
 [MainMenu]

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace
 {
 const std::vector<std::string> kOrder = {
@@ -23,15 +26,24 @@ const std::vector<std::string> kOrder = {
     "LegalScreen",    "PlayScenario",        "AreYouSure",         "MessageBox", "MissionFinished", "Covers",
     "InGameOptions",  "ConversationHistory", "DetailedObjectives", "Options",  "Diary",   "Credits"};
 
-// A GUI file with an empty screen of each name (in reverse, so that the
-// manager's order is not the file's), leaving out `missing`.
+// The control of each group a screen's code switches.
+const std::map<std::string, std::string> kGroupControls = {
+    {"InGameScreen", "[Panel] {\ntype = \"Text\"\nControlGroup = \"BottomPanel\"\n}\n"},
+    {"MultiplayerOptions", "[Lobby] {\ntype = \"Text\"\nControlGroup = \"MULTIPLAYEROPTIONS_ALL\"\n}\n"},
+};
+
+// A GUI file with a screen of each name (in reverse, so that the manager's
+// order is not the file's), empty but for the controls of its groups,
+// leaving out `missing`.
 std::string GuiFile(const std::string& missing = "")
 {
     std::string text = "[Continous] {}\n";
     for (auto name = kOrder.rbegin(); name != kOrder.rend(); ++name)
     {
-        if (*name != missing)
-            text += "[" + *name + "] {}\n";
+        if (*name == missing)
+            continue;
+        const auto group = kGroupControls.find(*name);
+        text += "[" + *name + "] {" + (group == kGroupControls.end() ? "" : "\n" + group->second) + "}\n";
     }
     return text;
 }
@@ -153,10 +165,10 @@ TEST_F(UserInterfaceTest, TheManagerIsDeletedAfterTheGuiRoot)
 TEST_F(UserInterfaceTest, TheInGameScreensMapDrawsAroundItsPictureAndTakesTheButtonsReleases)
 {
     std::string text = GuiFile();
-    const std::string plain = "[InGameScreen] {}";
+    const std::string plain = "[InGameScreen] {\n";
     text.replace(text.find(plain), plain.size(),
                  "[InGameScreen] {\n[MapImage] {\ntype = \"Image\"\nPos = 655, 455\nCapturesMouse = 0\n}\n"
-                 "[MapButton] {\ntype = \"Button\"\nTwoDArea = 655, 455, 137, 137\n}\n}");
+                 "[MapButton] {\ntype = \"Button\"\nTwoDArea = 655, 455, 137, 137\n}\n");
     Build(text);
     auto& screen = dynamic_cast<cInGameScreen&>(*MakeManager().FindDialog("InGameScreen"));
     EXPECT_EQ(screen.GetMap(), nullptr);

@@ -281,6 +281,7 @@ void cRootEntityCollection::LoadFromFile(const CString& fileName, int mode, bool
     // A missing file changes nothing.
     if (!FileExists(fileName))
         throw cFileNotFoundException(fileName);
+    const cUnreadFiles::cReading reading(fileName);
     const int messagesBefore = MessageLog.GetMessageCount();
     // The entities replaced end their lives: nobody else holds them.
     if (mode == eLevel)

@@ -188,6 +188,7 @@ namespace
 // editor form goes on with what could be read and leaves the file unwritten.
 std::unique_ptr<cInfAnalyzer> ParseWorldFile(const CString& fileName)
 {
+    const cUnreadFiles::cReading reading(fileName);
     const cInfErrorCatcher errors;
     auto document = std::make_unique<cInfAnalyzer>(fileName, true);
     if (errors.GetCount() > 0)

@@ -2,9 +2,10 @@
 // bundled tree read by the real game as it builds its GUI on a recording
 // device: an image control without its position, a list box whose scroll
 // bar names no control or a control of another kind, a popup menu whose
-// background object is not in its screen's model. Played, the start fails
-// with the error naming the control; in the editor form the designer is
-// told once and the editor starts.
+// background object is not in its screen's model, a control group the game's
+// screens switch that no control belongs to. Played, the start fails with
+// the error naming the control or the group; in the editor form the
+// designer is told once and the editor starts.
 #include "Common/System/Exception.h"
 #include "Common/Win32/RecordingFixture.h"
 #include "Game/App/GameObject/Game.h"
@@ -26,7 +27,7 @@ constexpr const char* kGuiFaultsInTheEditor = "[Default]\n{\nEditorMode = 1\n}\n
 struct cGuiFault
 {
     const char* what;
-    const char* from; // the bundled GUI's text, once
+    const char* from; // the bundled GUI's text, wherever it stands
     const char* to;
     const char* message; // a part of the error's message
 };
@@ -41,6 +42,10 @@ const cGuiFault kGuiFaults[] = {
     {"a popup menu's background object that is not in the model", "[FormationSelectorMenu]\n{\n",
      "[FormationSelectorMenu]\n{\nBackgroundObject = \"Nowhere\"\n",
      "popup menu FormationSelectorMenu has no background object Nowhere"},
+    {"the in-game screen's bottom panel group that no control belongs to", "ControlGroup = \"BottomPanel\"",
+     "ControlGroup = \"Bottom\"", "GUI control group BottomPanel has no control"},
+    {"the lobby's group that no control belongs to", "ControlGroup = \"MULTIPLAYEROPTIONS_ALL\"",
+     "ControlGroup = \"MULTIPLAYEROPTIONS\"", "GUI control group MULTIPLAYEROPTIONS_ALL has no control"},
 };
 
 void PrintTo(const cGuiFault& fault, std::ostream* out) { *out << fault.what; }

@@ -121,7 +121,9 @@ TEST_F(PrismGuiTest, ToolTipsHideWithTheMouseCursorAndScaleWithIt)
 
 TEST_F(PrismGuiTest, TheMapRefreshReachesTheInGameScreensMapOnceItHasOne)
 {
-    data.Write("inf/prism/gui.inf", "[InGameScreen]\n{\n}\n");
+    data.Write("inf/prism/gui.inf",
+               "[InGameScreen]\n{\n[Panel] { type = \"Text\" TwoDArea = 0, 590, 10, 10 "
+               "ControlGroup = \"BottomPanel\" }\n}\n");
     // The diary reads its file as the screens are built, the in-game screen its material.
     data.Write("inf/Gamelogic/diaryitems.inf", "; no mission has a diary\n");
     data.Write("shaders/materials/solidflat_alpha.mat", "[Technique]\n{\n[Pass]\n{\n}\n}\n");

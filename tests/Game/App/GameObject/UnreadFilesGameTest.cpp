@@ -5,23 +5,33 @@
 // with the reader's error, which names the file. In the editor form the
 // designer is told once, the editor starts, and what it fell back to is not
 // written over the file: after the game data is written back and the game
-// has ended, the file holds the bytes it held. The audio services the game
-// read end with it.
+// has ended, the file holds the bytes it held. A required table gone from
+// the tree is met the same way; without its network settings, played, the
+// program ends after their box. The audio services the game read end with it.
 #include "Common/System/Exception.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/GameObject/Subsystems.h"
 #include "Game/App/Recorder.h"
 #include "Game/Audio/MusicServer.h"
 #include "Game/Audio/SoundWrapper.h"
+#include "Game/Multiplayer/MPApi.h"
 #include "Game/Screens/OptionSettings.h"
+#include "Platform/Framework/WinApp.h"
 #include "TestSupport/DamagedTree.h"
 #include "TestSupport/DamagedWriteBacks.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -99,6 +109,102 @@ std::string CaseName(const testing::TestParamInfo<cWriteBack>& info)
 
 INSTANTIATE_TEST_SUITE_P(EveryWriteBack, UnreadFilesGame, testing::ValuesIn(kWriteBacks), CaseName);
 INSTANTIATE_TEST_SUITE_P(ARowOfAnotherClass, UnreadFilesGame, testing::ValuesIn(kRowsOfAnotherClass), CaseName);
+
+namespace
+{
+// The tables the game cannot start without (the goals table may be missing).
+const char* const kRequiredTables[] = {
+    "inf/Gamelogic/WeaponTypes.inf",   "inf/Gamelogic/UnitXPTable.inf",      "inf/Gamelogic/UnitActivityTable.inf",
+    "inf/Gamelogic/TerrainTable.inf",  "inf/Gamelogic/GlobalParameters.inf", "inf/Gamelogic/SoundParameters.inf",
+};
+} // namespace
+
+// A table file gone from the tree. Played, the start fails with the error
+// naming the file; in the editor form the designer is told once, the editor
+// starts with the table empty, and no save puts a file where it was.
+class MissingTableGame : public testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(std::filesystem::remove(data.tree.Root() / GetParam())); }
+
+    const cDamagedTree data;
+    cTrace trace;
+};
+
+TEST_P(MissingTableGame, PlayedTheStartFailsAndInTheEditorFormTheDesignerIsToldOnceAndNoFileTakesItsPlace)
+{
+    std::string raised;
+    try
+    {
+        const cGame game(RecordingServices(trace));
+    }
+    catch (const cException& error)
+    {
+        raised = error.GetMessage().GetString();
+    }
+    EXPECT_NE(raised.find(FileName(GetParam())), std::string::npos) << "raised: " << raised;
+    EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+    {
+        cGame game(RecordingServices(trace, SettingsFrom(kEditorForm)));
+        ASSERT_NE(game.GetWorld(), nullptr) << "the editor starts";
+        game.SaveGameData();
+    }
+    ASSERT_FALSE(data.boxes.empty());
+    EXPECT_EQ(data.boxes[0].rfind("Vantrel: ", 0), 0u) << data.boxes[0];
+    EXPECT_EQ(std::count_if(data.boxes.begin(), data.boxes.end(),
+                            [](const std::string& box) { return box.find(FileName(GetParam())) != std::string::npos; }),
+              1)
+        << testing::PrintToString(data.boxes);
+    EXPECT_FALSE(std::filesystem::exists(data.tree.Root() / GetParam())) << "written back and as the game ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRequiredTable, MissingTableGame, testing::ValuesIn(kRequiredTables),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = FileName(info.param);
+                             std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+                             return name;
+                         });
+
+namespace
+{
+constexpr const char* kNetworkSettingsFile = "game_inf/mplayer.dat";
+
+// The game in debug mode, whose desynchronisation check starts the network
+// service at once, on a tree without its network settings. Exits with 0
+// when what follows held: played, the box (no caption) and the program's
+// end; in the editor form the designer told once, no end, and the default
+// port.
+[[noreturn]] void StartWithoutNetworkSettings(bool editorForm)
+{
+    const cDamagedTree data;
+    std::filesystem::remove(data.tree.Root() / kNetworkSettingsFile);
+    cTrace trace;
+    bool held = false;
+    {
+        const cGame game(RecordingServices(
+            trace, SettingsFrom(editorForm ? "[Default]\n{\nEditorMode = 1\nDebugMode = 1\n}\n"
+                                           : "[Default]\n{\nDebugMode = 1\n}\n")));
+        const std::string box = std::string(editorForm ? "Vantrel" : "") + ": Mplayer.dat file is not accessible!";
+        held = data.boxes == std::vector<std::string>{box} && IsQuitPosted() != editorForm &&
+               ntohs(cMPApi::Instance()->GetServerPort()) == Network::tMultiplayerSettings::kDefaultServerPort;
+        for (const std::string& shown : data.boxes)
+            std::fprintf(stderr, "box %s\n", shown.c_str());
+    }
+    std::fprintf(stderr, "%s\n", held ? "held" : "did not hold");
+    std::fflush(stderr);
+    std::_Exit(held ? 0 : 1);
+}
+} // namespace
+
+// The network settings are the game's data: without them the program ends
+// after the box that says so; the editor form tells the designer once and
+// goes on. Each form starts the network service afresh.
+TEST(MultiplayerSettingsDeathTest, WithoutTheNetworkSettingsPlayEndsAfterTheBoxAndTheEditorFormGoesOn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: no network service yet
+    for (const bool editorForm : {false, true})
+        EXPECT_EXIT(StartWithoutNetworkSettings(editorForm), testing::ExitedWithCode(0), "held") << editorForm;
+}
 
 // The player's options are his own: a broken file gives the defaults in
 // either form, and they are not written over it as the game ends.

@@ -7,7 +7,9 @@
 // caller that asked for the level or the save game; in the editor form the
 // designer is told once in a "Vantrel" box, however often the file meets it,
 // the level opens without what could not be read, and the file is not
-// written over.
+// written over. A level's predefined variable without its comment is left
+// out, in play without a word. Mended by hand and opened again, a file is
+// written by the next save.
 #include "Common/Reflection/BoxedValue.h"
 #include "Common/Script/ESGlobalEvents.h"
 #include "Common/Script/ESGlobalVariables.h"
@@ -16,6 +18,7 @@
 #include "Game/App/Recorder.h"
 #include "Game/App/World/EntityCollection.h"
 #include "Game/App/World/World.h"
+#include "Game/Entities/Entity.h"
 #include "TestSupport/DamagedTree.h"
 
 #include <gtest/gtest.h>
@@ -299,4 +302,103 @@ TEST(HandEditedFilesGame, ASyntaxErrorInALevelsEntitiesOrWorldEndsItsLoadOrInThe
             game.LoadOrSaveLevel(kHandEditedDemoLevel, 0);
             EXPECT_EQ(data.tree.Read(file), broken) << "what the editor could not read is not written over";
         }
+}
+
+namespace
+{
+constexpr const char* kHandEditedVariables = "levels/demo.prevariables";
+// A predefined variable without its comment: the reader leaves it out.
+constexpr const char* kVariableWithoutComment = "[Lost]\n{\nVarType = 0\n}\n";
+
+// A file of the level the designer mends by hand after the editor told him
+// it could not be read whole, and the edit he then makes in the editor.
+struct cMendedFile
+{
+    const char* file;
+    const char* damage; // added to the file
+    std::function<void(cWorld&)> edit;
+    const char* written; // what the save writes for the edit
+};
+
+const cMendedFile kMendedFiles[] = {
+    {"levels/demo.entity", kUnopenedBlock,
+     [](cWorld& world) {
+         auto* entity = ObjectCast<cEntity>(world.GetEntities().Find("SoundSource1"));
+         ASSERT_NE(entity, nullptr);
+         entity->SetPos({12.5f, 13.5f, 0.0f});
+     },
+     "12.5"},
+    {"levels/demo.world", kUnopenedBlock, [](cWorld& world) { world.SetWatchedHeroName("MendedHero"); },
+     "MendedHero"},
+    {kHandEditedVariables, kVariableWithoutComment,
+     [](cWorld& world) {
+         cPredefVarEntry entry;
+         entry.name = "Mended";
+         entry.comment = "added in the editor";
+         world.GetScriptEvents()->GetPredefinedVariables().Add(entry);
+     },
+     "[Mended]"},
+};
+} // namespace
+
+// Opened again in the same run, the mended file is read whole: the save
+// writes the designer's edit into it, where it was left as it was while it
+// could not be read.
+TEST(HandEditedFilesGame, AFileMendedByHandAndTheLevelOpenedAgainIsWrittenByTheNextSave)
+{
+    for (const cMendedFile& c : kMendedFiles)
+    {
+        SCOPED_TRACE(c.file);
+        const cDamagedTree data;
+        const std::string mended = data.tree.Read(c.file);
+        data.tree.Write(c.file, mended + c.damage);
+        cTrace trace;
+        cGame game(RecordingServices(trace, SettingsFrom(kHandEditedDemoInTheEditor)));
+        ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
+
+        data.tree.Write(c.file, mended);
+        game.LoadOrSaveLevel(kHandEditedDemoLevel, cGame::kLoadMode);
+        ASSERT_NE(game.GetWorld(), nullptr);
+        c.edit(*game.GetWorld());
+        game.LoadOrSaveLevel(kHandEditedDemoLevel, 0);
+        EXPECT_NE(data.tree.Read(c.file).find(c.written), std::string::npos) << "the edit is written";
+        EXPECT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
+    }
+}
+
+// A predefined variable without its comment is left out, in play without a
+// word. The file is then not read whole: in the editor form the designer is
+// told once, and the save leaves the file as he wrote it rather than drop
+// the variable from it.
+TEST(HandEditedFilesGame, APredefinedVariableWithoutItsCommentIsLeftOutAndInTheEditorFormToldOnceAndTheFileKept)
+{
+    for (const bool editorForm : {false, true})
+    {
+        SCOPED_TRACE(editorForm ? "editor form" : "played");
+        const cDamagedTree data;
+        const std::string broken = data.tree.Read(kHandEditedVariables) + kVariableWithoutComment;
+        data.tree.Write(kHandEditedVariables, broken);
+        cTrace trace;
+        cGame game(RecordingServices(trace, SettingsFrom(editorForm ? kHandEditedDemoInTheEditor : "")));
+        if (!editorForm)
+        {
+            game.LoadOrSaveLevel(kHandEditedDemoLevel, cGame::kLoadMode);
+            game.StartGame();
+            ASSERT_NE(game.GetWorld(), nullptr) << "the level plays";
+            EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+            continue;
+        }
+        ASSERT_NE(game.GetWorld(), nullptr);
+        for (const cPredefVarEntry& entry : game.GetWorld()->GetScriptEvents()->GetPredefinedVariables())
+            EXPECT_NE(entry.name, CString("Lost"));
+        ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
+        EXPECT_EQ(data.boxes[0].rfind("Vantrel: ", 0), 0u) << data.boxes[0];
+        EXPECT_NE(data.boxes[0].find(kHandEditedVariables), std::string::npos) << data.boxes[0];
+        EXPECT_NE(data.boxes[0].find("Lost"), std::string::npos) << data.boxes[0];
+
+        game.LoadOrSaveLevel(kHandEditedDemoLevel, cGame::kLoadMode);
+        game.LoadOrSaveLevel(kHandEditedDemoLevel, 0);
+        EXPECT_EQ(data.tree.Read(kHandEditedVariables), broken) << "the variable is not dropped from the file";
+        EXPECT_EQ(data.boxes.size(), 1u) << "told once: " << testing::PrintToString(data.boxes);
+    }
 }
