@@ -43,6 +43,17 @@ public:
             throw error;
         TellOnce(error);
     }
+    // The same for work done every frame or tick, which would meet the same
+    // fault each time: raised or told at its first meeting only; after it
+    // the caller goes on without a word, in either form.
+    template <class tError>
+    static void RaiseOnce(const tError& error)
+    {
+        if (IsEditorForm())
+            TellOnce(error);
+        else if (FirstMeeting(error.GetMessage()))
+            throw error;
+    }
     // Only from inside a handler of `error`: the same for an error raised
     // further down, which goes on as the very object, its class kept.
     static void PassOn(const cException& error);

@@ -165,7 +165,8 @@ void cEditorWindows::CreateEventList(CDialogBarFrame& bar, cEventListDialog& lis
 {
     const bool game = scope == kGameEventCollection;
     list.SetName(game ? "Game Events" : "World Events");
-    // Each list keeps its own place: the two must not share a profile section.
+    // Each list keeps its own place: under one shared section the list saved
+    // last would decide where both open, each coming back in the other's place.
     list.SetProfileSection(game ? "Game Event List" : "World Event List");
     list.SetScope(scope);
     list.SetShowClassColumn(false);

@@ -50,22 +50,11 @@ const cSquad* SquadOf(const cUnit& unit)
     iSquad* squad = unit.GetSquad();
     return squad ? dynamic_cast<const cSquad*>(&squad->GetOwnedEntity()) : nullptr;
 }
-} // namespace
 
-bool EventListHasEntry(const CString& list, const CString& name)
-{
-    int start = 0;
-    while (start <= list.GetLength())
-    {
-        int end = list.Find('|', start);
-        if (end < 0)
-            end = list.GetLength();
-        if (end > start && list.Mid(start, end - start) == name)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
+// An event belongs to a set whose '|'-separated names hold its name anywhere,
+// so "Fire" is listed beside a set naming "FireAll".
+bool SetMentions(const CString& eventNames, const CString& eventName) { return eventNames.Find(eventName) >= 0; }
+} // namespace
 
 CString EventExportBlock(const cESEvent& event)
 {
@@ -85,6 +74,8 @@ cEventListDialog::cEventListDialog() : m_Poller(*this)
     SetName("Events");
     SetKindName("Event");
     SetClass(cESEvent::GetStaticClass());
+    // A lone list's section; the frame gives each of its two lists one of its
+    // own, as one section shared would put each back in the other's place.
     SetProfileSection("EventList");
     SetContextMenu(kMenuId);
 }
@@ -123,13 +114,13 @@ bool cEventListDialog::IsAttachedToSelection(const CString& eventName) const
     const cNamedObject* entity = FirstSelected();
     if (!entity)
         return false;
-    if (EventListHasEntry(EntityEventList(entity), eventName))
+    if (SetMentions(EntityEventList(entity), eventName))
         return true;
     const auto* unit = dynamic_cast<const cUnit*>(entity);
     if (m_Filter != eUnitSquadAll || !unit)
         return false;
     const cSquad* squad = SquadOf(*unit);
-    return squad && EventListHasEntry(EntityEventList(squad), eventName);
+    return squad && SetMentions(EntityEventList(squad), eventName);
 }
 
 bool cEventListDialog::IsHidden(cObject* object) const

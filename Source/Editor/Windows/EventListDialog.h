@@ -110,5 +110,3 @@ private:
 
 // The text of one event in an export: separator, type word, name, source.
 CString EventExportBlock(const cESEvent& event);
-// Does the '|'-separated list hold that whole entry?
-bool EventListHasEntry(const CString& list, const CString& name);

@@ -113,7 +113,8 @@ void cEventVariables::CloseAndStore()
     m_List->EndEdit(false);
     tArray<cPredefVarEntry>& entries = m_Events.GetPredefinedVariables();
     entries.Clear();
-    // Whole texts: cutting them to a fixed buffer would lose names and comments.
+    // Whole texts: cutting a name or comment to a fixed length would lose the
+    // end of the designer's text without a word.
     for (int row = 0; row < m_List->GetItemCount(); ++row)
     {
         cPredefVarEntry entry;

@@ -86,9 +86,9 @@ bool cMultiEditListCtrl::EditSubLabel(int row, int column)
         editor->SetFontHeight(std::max(GetFontHeight() - kComboFontReduction, 1));
         editor->CreateItem(dialog, item, place);
         editor->AddOptions();
-        // The cell's own value, so that an edit left at once changes nothing.
-        const int current = editor->FindStringExact(-1, GetItemText(row, column));
-        editor->SetCurSel(current >= 0 ? current : 0);
+        // Every edit starts at the first option, whatever the cell holds:
+        // Escape is the way to leave the cell as it was.
+        editor->SetCurSel(0);
         m_Editor = std::move(editor);
     }
     else

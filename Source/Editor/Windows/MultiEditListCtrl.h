@@ -1,9 +1,10 @@
 // cMultiEditListCtrl: a report list whose cells are edited in place. A
 // double click on a cell starts an editor over it: a drop-down list of the
-// list's options in the option column, opened at once, a single-line edit
+// list's options in the option column, opened at once at the first option
+// whatever the cell holds, a single-line edit with the cell's text
 // elsewhere. The editor ends when it loses the focus (Enter and Escape give
 // the focus back to the list; Escape cancels): the cell then takes the
-// edited text unless the edit was cancelled.
+// edited text, or the option shown, unless the edit was cancelled.
 #pragma once
 
 #include "Platform/Framework/DialogControls.h"

@@ -9,6 +9,8 @@
 #include "Common/Reflection/UnitXPTable.h"
 #include "Common/Scene/Roots/3dNode.h"
 #include "Common/Scene/Roots/Model.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/Random.h"
 #include "Game/Entities/EntityHost.h"
@@ -252,8 +254,23 @@ int cWeapon::Shoot(cDamagerEntity& shooter, const cCommandTarget& target)
     return type ? Shoot(shooter, *type, target) : int(eNoProjectile);
 }
 
+int cWeapon::ProjectilesOf(const cWeaponType& type)
+{
+    const int count = type.GetEffectInstances();
+    if (count >= 0 && count <= kMaxProjectiles)
+        return count;
+    CString text;
+    text.Format("Weapon type '%s': EffectInstances = %d; a shot starts 0 to %d projectiles", type.GetName().GetString(),
+                count, kMaxProjectiles);
+    cDataErrors::RaiseOnce(cException(text, kSimpleExceptionKind));
+    return std::clamp(count, 0, kMaxProjectiles);
+}
+
 int cWeapon::Shoot(cDamagerEntity& shooter, cWeaponType& type, const cCommandTarget& target)
 {
+    // Before anything of the shot is settled: played, a count no shot can
+    // start is raised at its first meeting.
+    const int projectiles = ProjectilesOf(type);
     const cShot shot{shooter, ObjectCast<cUnit>(&shooter), type};
     if (!TakeRound(shot))
         return eNoAmmo;
@@ -268,7 +285,7 @@ int cWeapon::Shoot(cDamagerEntity& shooter, cWeaponType& type, const cCommandTar
     shooter.SetDamagerValue1(type.GetRepeat());
     shooter.SetDamagerValue2(type.GetRepeatDelay());
     int result = eNoProjectile;
-    for (int i = 0; i < type.GetEffectInstances(); ++i)
+    for (int i = 0; i < projectiles; ++i)
         result = ShootProjectile(shot, target);
     cWeaponEffectStarter::StartNow(&type, m_WeaponType.GetName(), shooter, shot.unit, target, eClosingEffect);
     return result;

@@ -82,6 +82,12 @@ public:
         eNoAmmo = 128,     // out of ammunition
         eTooNear = 512,    // nearer than MinRange
     };
+    // The most projectiles one shot starts, ten times a shotgun's hundred.
+    // Each costs its effect: a live server, its sounds and particles, and
+    // for a shell or a mine a blast with its victims, tens of milliseconds
+    // at the dearest. A thousand of those hold the game for seconds; a
+    // typo's billion would hold it for days.
+    static constexpr int kMaxProjectiles = 1000;
     // The effects a shot starts.
     enum eEffect : int
     {
@@ -161,6 +167,11 @@ private:
     // Settles ammunition, clip and the next pause; false when no round was left.
     bool TakeRound(const cShot& shot);
     int ShootProjectile(const cShot& shot, const cCommandTarget& target);
+    // The type's EffectInstances, the projectiles of one of its shots. A
+    // count below 0 or above kMaxProjectiles is raised once (told once in
+    // the editor form), then fires none or kMaxProjectiles; the row keeps
+    // the count its file gives, so the table is written back as it came.
+    static int ProjectilesOf(const cWeaponType& type);
 
     cWeaponTypeRef m_WeaponType;
     float m_AmmoMultiplier = 1.0f;

@@ -95,9 +95,6 @@ class cWeaponType : public cNamedObject
     DECLARE_CLASS(cWeaponType, cNamedObject);
 
 public:
-    // The most projectiles one shot may start (a larger count from the table is cut).
-    static constexpr int kMaxEffectInstances = 64;
-
     static void DeclareClass(cClass1& c);
 
     VANTREL_ROW_FIELD(CString, Description, CString());
@@ -148,7 +145,7 @@ public:
     VANTREL_ROW_FIELD(int, SoundSourceRadius, 10);
     VANTREL_ROW_FIELD(int, SoundDestRadius, 15);
     VANTREL_ROW_FIELD(int, EffectType, cEffectTypeEnum::eInstant);
-    // Projectiles per shot.
+    // Projectiles per shot (a shot starts at most cWeapon::kMaxProjectiles).
     VANTREL_ROW_FIELD(int, EffectInstances, 1);
     // The shooter's model node where the effect starts.
     VANTREL_ROW_FIELD(CString, EffectStartNodeName, CString());

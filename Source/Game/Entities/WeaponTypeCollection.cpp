@@ -1,7 +1,6 @@
 #include "Game/Entities/WeaponTypeCollection.h"
 
 #include "Common/System/Exception.h"
-#include "Common/System/LogChannel.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/WeaponType.h"
 
@@ -27,22 +26,18 @@ void cWeaponTypeCollection::DeleteRows()
 void cWeaponTypeCollection::Load(const CString& fileName)
 {
     DeleteRows();
-    ReadTableFile(fileName, true, m_ReadOnly, [&](cObject* object) { return AcceptRow(object, fileName); });
+    ReadTableFile(fileName, true, m_ReadOnly, [&](cObject* object) { return AcceptRow(object); });
 }
 
-bool cWeaponTypeCollection::AcceptRow(cObject* object, const CString& fileName)
+bool cWeaponTypeCollection::AcceptRow(cObject* object)
 {
     auto* row = ObjectCast<cWeaponType>(object);
     if (!row)
         return false;
-    const CString name = row->GetName();
-    if (row->GetEffectInstances() > cWeaponType::kMaxEffectInstances)
-    {
-        WarningLog.Printf("%s: the weapon type %s starts %d projectiles a shot; %d are taken", fileName.GetString(),
-                          name.GetString(), row->GetEffectInstances(), cWeaponType::kMaxEffectInstances);
-        row->SetEffectInstances(cWeaponType::kMaxEffectInstances);
-    }
-    m_Rows->Add(name, row);
+    // Every value as the file gives it: a projectile count no shot can start
+    // is the weapon's to refuse when it fires (Weapon.h), not the table's to
+    // change, which would write the designer's file back altered.
+    m_Rows->Add(row->GetName(), row);
     return true;
 }
 

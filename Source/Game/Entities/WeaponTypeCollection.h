@@ -33,8 +33,7 @@ public:
     // cFileNotFoundException naming it. A row name given twice gives two
     // rows, of which Find answers the first. Every row is kept, whatever its
     // name: the section label is only a label, the row's "Name" item gives
-    // the name back. More projectiles per shot than kMaxEffectInstances are
-    // cut, with a WarningLog line.
+    // the name back. Every value is kept as the file gives it.
     void Load(const CString& fileName);
     // Writes every row in order; a file that already holds those bytes is
     // left untouched.
@@ -55,9 +54,9 @@ public:
 
 private:
     void DeleteRows();
-    // Takes a row read from `fileName`; false refuses an object that is no
+    // Takes a row read from the file; false refuses an object that is no
     // weapon type.
-    bool AcceptRow(cObject* object, const CString& fileName);
+    bool AcceptRow(cObject* object);
 
     std::unique_ptr<tArrayMap<cWeaponType*, CString>> m_Rows; // owned rows
     bool m_ReadOnly = true;

@@ -127,26 +127,32 @@ TEST_F(EventVariablesTest, InPlaceEditorsCoverTheCellAndEndAsTheKeysSay)
     Key(VK_RETURN);
     EXPECT_EQ(list->GetItemText(1, 0), "Total");
 
-    // The type cell gets the option list, ten cells tall, at the cell's value.
+    // The type cell gets the option list, ten cells tall, at its first
+    // option whatever the cell holds; Escape leaves the cell as it was.
     ASSERT_TRUE(list->EditSubLabel(0, 1));
     cInPlaceCombo* combo = list->GetCombo();
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->GetCount(), 2);
     CString shown;
     combo->GetLBText(combo->GetCurSel(), shown);
-    EXPECT_EQ(shown, "TIMER");
+    EXPECT_EQ(shown, "VARIABLE");
     const RECT typeCell = list->GetCellRect(0, 1);
     EXPECT_EQ(list->GetEditorRect().bottom - list->GetEditorRect().top,
               cMultiEditListCtrl::kComboRows * (typeCell.bottom - typeCell.top));
     EXPECT_EQ(combo->GetFontHeight(), cEventVariables::kFontHeight - cMultiEditListCtrl::kComboFontReduction);
-    // Losing the focus keeps the value.
-    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(cMultiEditListCtrl::kEditorId, CBN_KILLFOCUS), 0);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(list->GetEditor(), nullptr);
     EXPECT_EQ(list->GetItemText(0, 1), "TIMER");
 
+    // Losing the focus ends the edit with the option shown.
     ASSERT_TRUE(list->EditSubLabel(0, 1));
-    list->GetCombo()->SetCurSel(0);
-    Key(VK_RETURN);
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(cMultiEditListCtrl::kEditorId, CBN_KILLFOCUS), 0);
     EXPECT_EQ(list->GetItemText(0, 1), "VARIABLE");
+
+    ASSERT_TRUE(list->EditSubLabel(0, 1));
+    list->GetCombo()->SetCurSel(1);
+    Key(VK_RETURN);
+    EXPECT_EQ(list->GetItemText(0, 1), "TIMER");
 }
 
 TEST(EnumerationNames, TakeTheQuotedNameOfEachEntry)

@@ -10,12 +10,14 @@
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/WeaponType.h"
 #include "TestSupport/StdString.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include "EntityTestHost.h"
 #include "MultiLogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -331,14 +333,42 @@ TEST_F(Weapons, ATriggeredEffectWaitsForTheShooter)
     EXPECT_TRUE(std::find(host.effectLog.begin(), host.effectLog.end(), "start Shot") != host.effectLog.end());
 }
 
-TEST_F(Weapons, ProjectileCountsOutsideTheTableGiveNoProjectile)
+// Played, a projectile count no shot can start is raised at its first
+// meeting, before anything of the shot is settled; then the weapon fires
+// none or the most a shot starts, without a word, the row keeping its count.
+TEST_F(Weapons, AProjectileCountNoShotCanStartIsRaisedOnceThenFiresNoneOrTheMost)
 {
-    cWeapon& rifle = Arm(*shooter, "Rifle");
-    for (int count : {0, -5})
+    cWeapon& gun = Arm(*shooter, "Scatter");
+    cWeaponType& type = *host.weaponTypes->Find("Scatter");
+    const auto projectiles = [&] {
+        host.effectLog.clear();
+        gun.SetDelayCounter(0);
+        gun.Shoot(*shooter, cCommandTarget());
+        return std::count(host.effectLog.begin(), host.effectLog.end(), "start Shot");
+    };
+    for (int count : {0, 100})
     {
-        host.weaponTypes->Find("Rifle")->SetEffectInstances(count);
-        rifle.SetDelayCounter(0);
-        EXPECT_EQ(rifle.Shoot(*shooter, cCommandTarget()), cWeapon::eNoProjectile) << count;
+        type.SetEffectInstances(count);
+        EXPECT_EQ(ThrownMessage([&] { EXPECT_EQ(projectiles(), count); }), "") << count;
+    }
+    struct cCase
+    {
+        int count;
+        int fired;
+    };
+    const cCase cases[] = {{-5, 0}, {cWeapon::kMaxProjectiles + 1, cWeapon::kMaxProjectiles},
+                           {std::numeric_limits<int>::max(), cWeapon::kMaxProjectiles}};
+    for (const cCase& c : cases)
+    {
+        type.SetEffectInstances(c.count);
+        gun.SetDelayCounter(0);
+        EXPECT_EQ(ThrownMessage([&] { gun.Shoot(*shooter, cCommandTarget()); }),
+                  "Weapon type 'Scatter': EffectInstances = " + std::to_string(c.count) + "; a shot starts 0 to " +
+                      std::to_string(cWeapon::kMaxProjectiles) + " projectiles");
+        EXPECT_EQ(gun.GetDelayCounter(), 0) << "nothing of the refused shot is settled";
+        EXPECT_EQ(projectiles(), c.fired) << c.count;
+        EXPECT_EQ(projectiles(), c.fired) << c.count;
+        EXPECT_EQ(type.GetEffectInstances(), c.count);
     }
 }
 

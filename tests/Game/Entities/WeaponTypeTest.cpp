@@ -58,7 +58,7 @@ TEST_F(WeaponTable, ARowThatGivesNoKeyKeepsTheDefaults)
     EXPECT_EQ(cWeaponType::GetStaticClass()->GetPropertyNames().count, 42) << "the name and 41 properties";
 }
 
-TEST_F(WeaponTable, TwoRowsOfOneNameAreKeptAndFarValuesAndTooManyProjectilesAreMadeSafe)
+TEST_F(WeaponTable, TwoRowsOfOneNameAreKeptFarValuesMadeSafeAndProjectileCountsKeptAsGiven)
 {
     host.LoadWeaponTypes(TableRow("Gun", "cWeaponType", "Level = 1\r\nEffectInstances = 1000000000\r\n") +
                          TableRow("Gun", "cWeaponType", "Level = 2\r\n") +
@@ -66,7 +66,7 @@ TEST_F(WeaponTable, TwoRowsOfOneNameAreKeptAndFarValuesAndTooManyProjectilesAreM
     ASSERT_EQ(host.weaponTypes->GetRowCount(), 3);
     EXPECT_EQ(host.weaponTypes->Find("Gun")->GetLevel(), 1) << "the first of two rows of one name";
     EXPECT_EQ(static_cast<cWeaponType*>(host.weaponTypes->GetRow(1))->GetLevel(), 2) << "the second is kept";
-    EXPECT_EQ(host.weaponTypes->Find("Gun")->GetEffectInstances(), cWeaponType::kMaxEffectInstances);
+    EXPECT_EQ(host.weaponTypes->Find("Gun")->GetEffectInstances(), 1000000000) << "the shot refuses it, not the row";
     EXPECT_EQ(host.weaponTypes->Find("Far")->GetClipSize(), INT_MAX);
     EXPECT_EQ(host.weaponTypes->Find("Far")->GetAmmo(), INT_MIN);
 }

@@ -4,12 +4,12 @@
 // locals (the chosen one in the property window, DebugMode being on) and
 // waits, with the game's frames held, until F5; Continue with "BreakVisualC"
 // ticked stops the run again at the next statement; the variables dialog
-// puts its option list over the Type cell, and a double click there opens
-// the list at once; on the demo level the View menu's Game and World
+// puts its option list over the Type cell at the first option, Escape
+// leaving the cell, and a double click there opens the list at once; on the demo level the View menu's Game and World
 // commands show the two event lists bound to the game's and the level's
 // events, and with a rifleman selected the list's Unit-Squad filter shows
-// the events of his props' entity event set, Unit-Squad-All those of his
-// squad's set too. Return on a code row toggles its breakpoint; the close
+// the events named anywhere in his props' entity event set, Unit-Squad-All
+// those of his squad's set too. Return on a code row toggles its breakpoint; the close
 // box hides the debugger and its property window; a stop brings the
 // debugger left behind the frame above it.
 #include "Editor/Windows/EditorWindows.h"
@@ -421,18 +421,22 @@ TEST_F(EventWindowsTest, TheVariablesDialogsComboCoversTheTypeCell)
         auto* combo = dynamic_cast<wxChoice*>(NativeOf(list->GetCombo()));
         ASSERT_NE(combo, nullptr);
         EXPECT_TRUE(WaitForEventWindow([&] { return combo->IsShownOnScreen(); }));
-        EXPECT_EQ(combo->GetStringSelection(), "TIMER");
+        EXPECT_EQ(combo->GetStringSelection(), "VARIABLE") << "every edit starts at the first option";
         EXPECT_EQ(combo->GetCount(), 2u);
         // Over the Type cell: its left edge and top, in the dialog.
         const RECT cell = list->GetCellRect(0, 1);
         const wxPoint listAt = native->GetPosition();
         EXPECT_NEAR(combo->GetPosition().x, listAt.x + cell.left, 2);
         EXPECT_NEAR(combo->GetPosition().y, listAt.y + cell.top, 2);
+        // Escape leaves the cell as it was.
+        PressKey(combo, WXK_ESCAPE, false);
+        EXPECT_EQ(list->GetEditor(), nullptr);
+        EXPECT_EQ(list->GetItemText(0, 1), "TIMER");
         Click(dialog, cEventVariables::kCloseId);
     });
     EXPECT_EQ(result, IDOK);
     ASSERT_EQ(events.GetPredefinedVariables().count, 1);
-    EXPECT_EQ(events.GetPredefinedVariables()[0].type, ePredefTimer);
+    EXPECT_EQ(events.GetPredefinedVariables()[0].type, ePredefTimer) << "kept through the cancelled edit";
 }
 
 TEST_F(EditorAppTest, TheEventListsShowTheGamesAndTheLevelsEvents)
@@ -461,8 +465,10 @@ TEST_F(EditorAppTest, TheEventListsShowTheGamesAndTheLevelsEvents)
     EXPECT_TRUE(WaitForEventWindow([&] { return NativeOf(&gameList) && NativeOf(&gameList)->IsShownOnScreen(); }));
 
     // A rifleman selected, the designer filters the game's events by him
-    // from the list's menu: the events of the "Soldier" set his props name,
-    // then those of his squad's set too.
+    // from the list's menu: the events whose names the "Soldier" set his
+    // props name holds anywhere (his own "Command.Move" is in
+    // "Unit.Command.Move"), then those of his squad's set too.
+    ASSERT_NE(AddGameEvent("Command.Move", nullptr, {}), nullptr);
     auto* rifleman = ObjectCast<cUnit>(world->GetEntities().Find("AlliedRiflemen1_0"));
     ASSERT_NE(rifleman, nullptr);
     auto* squad = ObjectCast<cSquad>(world->GetEntities().Find(rifleman->GetSquadName()));
@@ -485,10 +491,10 @@ TEST_F(EditorAppTest, TheEventListsShowTheGamesAndTheLevelsEvents)
         std::sort(rows.begin(), rows.end());
         return rows;
     };
-    const std::vector<std::string> soldierSet = {"Unit.Command.Attack", "Unit.Command.Care", "Unit.Command.Move",
-                                                 "Unit.Command.Vehicle"};
+    const std::vector<std::string> soldierSet = {"Command.Move", "Unit.Command.Attack", "Unit.Command.Care",
+                                                 "Unit.Command.Move", "Unit.Command.Vehicle"};
     EXPECT_EQ(filterBy("Unit-Squad"), soldierSet);
-    const std::vector<std::string> withSquadSet = {"Goal.Defend.Eval", "Goal.Defend.Exec",
+    const std::vector<std::string> withSquadSet = {"Command.Move", "Goal.Defend.Eval", "Goal.Defend.Exec",
                                                    "Goal.RunTask_All_A.Eval", "Goal.RunTask_All_A.Exec",
                                                    "Unit.Command.Attack", "Unit.Command.Care",
                                                    "Unit.Command.Move", "Unit.Command.Vehicle"};

@@ -4,10 +4,14 @@
 // edit saved with the game data writes both back with it; a row the
 // designer renamed by hand to a name its section label cannot carry is kept
 // under that name, the weapons that name it find it, and the table is
-// written back with every later edit.
+// written back with every later edit; a projectile count keeps the value its
+// file gives, however large, and a shot refuses one it cannot start, told
+// once, firing the most a shot starts.
+#include "Common/Reflection/MessageLog.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/World/PrototypeCollection.h"
+#include "Game/Entities/Entity.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/Weapon.h"
 #include "Game/Entities/WeaponType.h"
@@ -16,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -24,6 +30,16 @@ constexpr const char* kWeaponTableEditorForm = "[Default]\n{\nEditorMode = 1\n}\
 constexpr const char* kWeaponFile = "inf/Gamelogic/WeaponTypes.inf";
 constexpr const char* kSecondRifle = "\n[Rifle : cWeaponType]\n{\nName = Rifle\nLevel = 7\n}\n";
 constexpr const char* kRiflemanFile = "inf/Prototypes/Rifleman.inf";
+
+// Ends a placed entity the way the program does.
+struct cPlacedEnder
+{
+    void operator()(cEntity* entity) const
+    {
+        if (entity)
+            entity->Destruct();
+    }
+};
 
 int Occurrences(const std::string& text, const std::string& words)
 {
@@ -88,4 +104,50 @@ TEST(WeaponTableGame, ARowRenamedToANameItsLabelCannotCarryIsKeptFoundAndWritten
     run(0);
     run(1);
     EXPECT_TRUE(data.boxes.empty()) << testing::PrintToString(data.boxes);
+}
+
+TEST(WeaponTableGame, ProjectileCountsAreKeptAsTheFileGivesThemAndAShotStartsAtMostTheBound)
+{
+    const cDamagedTree data;
+    // Self-exploding, with no effect server: each projectile and the shot's
+    // closing effect post the server's absence.
+    const auto row = [](const char* name, const char* count) {
+        return std::string("\n[") + name + " : cWeaponType]\n{\nName = " + name +
+               "\nTargetType = 2\nEffectInstances = " + count + "\n}\n";
+    };
+    data.tree.Write(kWeaponFile, data.tree.Read(kWeaponFile) + row("Shotgun", "100") + row("Swarm", "1000000000"));
+    {
+        cTrace trace;
+        cGame game(RecordingServices(trace, SettingsFrom(kWeaponTableEditorForm)));
+        cWeaponTypeCollection& table = *game.GetWeaponTypes();
+        ASSERT_NE(table.Lookup("Swarm"), nullptr);
+        EXPECT_EQ(table.Lookup("Shotgun")->GetEffectInstances(), 100);
+        EXPECT_EQ(table.Lookup("Swarm")->GetEffectInstances(), 1000000000) << "the row as its file gives it";
+        // A rifleman placed as the editor places him, firing each weapon.
+        auto* prototype = dynamic_cast<cUnit*>(game.GetPrototypes()->GetPrototype("Rifleman"));
+        ASSERT_NE(prototype, nullptr);
+        const std::unique_ptr<cUnit, cPlacedEnder> rifleman(
+            static_cast<cUnit*>(prototype->Clone(&cEntity::kShareCompanions)));
+        const auto posts = [&](const char* weaponType) {
+            auto* weapon = new cWeapon;
+            weapon->SetWeaponTypeName(weaponType);
+            rifleman->InsertWeapon(weapon, -1);
+            const int before = MessageLog.GetMessageCount();
+            EXPECT_EQ(weapon->Shoot(*rifleman, cCommandTarget()), cWeapon::eFired) << weaponType;
+            return MessageLog.GetMessageCount() - before;
+        };
+        EXPECT_EQ(posts("Shotgun"), 100 + 1);
+        EXPECT_TRUE(data.boxes.empty()) << testing::PrintToString(data.boxes);
+        EXPECT_EQ(posts("Swarm"), cWeapon::kMaxProjectiles + 1);
+        EXPECT_EQ(posts("Swarm"), cWeapon::kMaxProjectiles + 1);
+        EXPECT_EQ(data.boxes, (std::vector<std::string>{"Vantrel: Weapon type 'Swarm': EffectInstances = 1000000000; "
+                                                         "a shot starts 0 to " +
+                                                         std::to_string(cWeapon::kMaxProjectiles) + " projectiles"}))
+            << "told once";
+        EXPECT_EQ(table.Lookup("Swarm")->GetEffectInstances(), 1000000000);
+        game.SaveGameData();
+    }
+    const std::string saved = data.tree.Read(kWeaponFile);
+    EXPECT_NE(saved.find("EffectInstances = 1000000000"), std::string::npos) << "written back as it came";
+    EXPECT_NE(saved.find("EffectInstances = 100\r\n"), std::string::npos);
 }
