@@ -9,6 +9,7 @@
 #pragma once
 
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/MessagePanelGui.h"
 #include "TestSupport/TempTree.h"
 
 #include <filesystem>
@@ -55,13 +56,15 @@ inline std::string PopupParameterRows()
            GlobalParameterRow("popup_message_fade_time", "1");
 }
 
-// A GUI file with an empty screen for each game screen and "Continous".
-inline constexpr const char* kStartupGuiFile =
-    "[Continous]{}[GameViewport]{}[InGameScreen]{}[BackgroundScreen]{}[MainMenu]{}[Editor]{}"
-    "[MultiplayerMenu]{}[MultiplayerJoin]{}[MultiplayerOptions]{}[PlayCampaign]{}[CampaignCompleted]{}"
-    "[SaveScreen]{}[InGameChat]{}[LegalScreen]{}[PlayScenario]{}[AreYouSure]{}[MessageBox]{}"
-    "[MissionFinished]{}[Covers]{}[InGameOptions]{}[ConversationHistory]{}[DetailedObjectives]{}[Options]{}"
-    "[Diary]{}[Credits]{}";
+// A GUI file with an empty screen for each game screen and "Continous", and
+// the radio message panel's screen.
+inline const std::string kStartupGuiFile =
+    std::string("[Continous]{}[GameViewport]{}[InGameScreen]{}[BackgroundScreen]{}[MainMenu]{}[Editor]{}"
+                "[MultiplayerMenu]{}[MultiplayerJoin]{}[MultiplayerOptions]{}[PlayCampaign]{}[CampaignCompleted]{}"
+                "[SaveScreen]{}[InGameChat]{}[LegalScreen]{}[PlayScenario]{}[AreYouSure]{}[MessageBox]{}"
+                "[MissionFinished]{}[Covers]{}[InGameOptions]{}[ConversationHistory]{}[DetailedObjectives]{}"
+                "[Options]{}[Diary]{}[Credits]{}") +
+    kMessagePanelGuiScreen;
 
 // `tree` writes a file's content at a path relative to its root (cTempTree does).
 template <class tTree>

@@ -2,9 +2,10 @@
 // bundled tree read by the real game as it builds its GUI on a recording
 // device: an image control without its position, a list box whose scroll
 // bar names no control or a control of another kind, a popup menu whose
-// background object is not in its screen's model. Played, the start fails
-// with the error naming the control; in the editor form the designer is
-// told once and the editor starts.
+// background object is not in its screen's model, the radio message
+// panel's screen or one of its controls missing or of another kind. Played,
+// the start fails with the error naming the control; in the editor form the
+// designer is told once and the editor starts.
 #include "Common/System/Exception.h"
 #include "Common/Win32/RecordingFixture.h"
 #include "Game/App/GameObject/Game.h"
@@ -41,6 +42,13 @@ const cGuiFault kGuiFaults[] = {
     {"a popup menu's background object that is not in the model", "[FormationSelectorMenu]\n{\n",
      "[FormationSelectorMenu]\n{\nBackgroundObject = \"Nowhere\"\n",
      "popup menu FormationSelectorMenu has no background object Nowhere"},
+    {"the radio message panel's screen", "[MessagesScreen]", "[MessagesScreenGone]",
+     "The GUI has no screen MessagesScreen"},
+    {"a control of the radio message panel", "[MessagesBackImage2]", "[MessagesBackImageGone]",
+     "GUI screen MessagesScreen has no control MessagesBackImage2"},
+    {"the radio message head that is no model control", "[MessagesHeadModel]\n{\ntype = \"Model\"",
+     "[MessagesHeadModel]\n{\ntype = \"Image\"\nPos = 0, 0",
+     "MessagesScreen: MessagesHeadModel is a control of another kind"},
 };
 
 void PrintTo(const cGuiFault& fault, std::ostream* out) { *out << fault.what; }

@@ -10,11 +10,13 @@
 #include "Game/Screens/UserInterface.h"
 #include "Platform/Framework/Input.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/MessagePanelGui.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -121,7 +123,7 @@ TEST_F(PrismGuiTest, ToolTipsHideWithTheMouseCursorAndScaleWithIt)
 
 TEST_F(PrismGuiTest, TheMapRefreshReachesTheInGameScreensMapOnceItHasOne)
 {
-    data.Write("inf/prism/gui.inf", "[InGameScreen]\n{\n}\n");
+    data.Write("inf/prism/gui.inf", std::string("[InGameScreen]\n{\n}\n") + kMessagePanelGuiScreen);
     // The diary reads its file as the screens are built.
     data.Write("inf/Gamelogic/diaryitems.inf", "; no mission has a diary\n");
     auto gui = std::make_unique<cPrismGui>();
