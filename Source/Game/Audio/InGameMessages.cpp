@@ -23,15 +23,35 @@
 #include "Platform/Win32/SystemClock.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace
 {
-constexpr const char* kMessagesPanel = "Messages";
-constexpr const char* kMessagesHead = "MessagesHeadModel";
-constexpr const char* kMessagesText = "MessagesTextField";
-constexpr const char* kMessagesTextBottom = "MessagesTextField2";
-constexpr const char* kMessagesBack = "MessagesBackImage";
-constexpr const char* kMessagesBackBottom = "MessagesBackImage2";
+// A control the panel works: its name, and whether a control is of the kind it needs.
+struct cPanelControl
+{
+    const char* name;
+    bool (*isOfKind)(const cPrismControl& control);
+};
+
+bool AnyKind(const cPrismControl&) { return true; }
+
+template <class tKind>
+bool OfKind(const cPrismControl& control)
+{
+    return dynamic_cast<const tKind*>(&control) != nullptr;
+}
+
+// In the order of cInGameMessages::eControl.
+const cPanelControl kPanelControls[] = {
+    {"Messages", AnyKind},
+    {"MessagesHeadModel", OfKind<cPrismModel>},
+    {"MessagesTextField", OfKind<cPrismText>},
+    {"MessagesTextField2", OfKind<cPrismText>},
+    {"MessagesBackImage", AnyKind},
+    {"MessagesBackImage2", AnyKind},
+};
+
 constexpr const char* kInGameScreen = "InGameScreen";
 constexpr const char* kBottomPanelGroup = "BottomPanel";
 constexpr const char* kHeadMask = "\\*.bmod";
@@ -96,14 +116,19 @@ cModel* LoadHead(const CString& file)
 
 cInGameMessages::cInGameMessages()
 {
+    static_assert(std::size(kPanelControls) == eControlCount);
     cPrism* prism = cPrism::Instance();
     m_Screen = prism ? prism->FindScreen(kScreenName) : nullptr;
     if (!m_Screen)
     {
-        WarningLog.Printf("The GUI has no screen %s: radio messages are not shown", kScreenName);
+        // No radio message could show: a fault of the GUI's data (in the
+        // editor form told once, the messages then reaching the history alone).
+        cDataErrors::Raise(cException(CString("The GUI has no screen ") + kScreenName + " for the radio messages",
+                                      kSimpleExceptionKind));
         return;
     }
-    ShowControl(kMessagesPanel, false);
+    FindControls();
+    ShowControl(ePanel, false);
     m_Screen->GetEvents().AddEvent(MakeEvent(kGuiBeforeRender, this, &cInGameMessages::OnDraw));
 }
 
@@ -116,19 +141,30 @@ cInGameMessages::~cInGameMessages()
         m_BackImage->DropReference();
 }
 
-cPrismControl* cInGameMessages::Control(const char* name) const
+void cInGameMessages::FindControls()
 {
-    if (!m_Screen)
-        return nullptr;
-    cPrismControl* control = m_Screen->FindControl(name);
-    if (!control)
-        WarningLog.Printf("The GUI screen %s has no control %s", kScreenName, name);
-    return control;
+    // Looked up once: the panel draws every frame, and a fault told once
+    // stays told.
+    const CString where = CString("GUI screen ") + kScreenName;
+    for (int i = 0; i < eControlCount; ++i)
+    {
+        const cPanelControl& wanted = kPanelControls[i];
+        cPrismControl* control = m_Screen->FindControl(wanted.name);
+        if (!control)
+            cDataErrors::Raise(cException(where + " has no control " + wanted.name + " for the radio messages",
+                                          kSimpleExceptionKind));
+        else if (!wanted.isOfKind(*control))
+            cDataErrors::Raise(cException(where + ": " + wanted.name +
+                                              " is a control of another kind than the radio messages need",
+                                          kSimpleExceptionKind));
+        else
+            m_Controls[i] = control;
+    }
 }
 
-void cInGameMessages::ShowControl(const char* name, bool shown) const
+void cInGameMessages::ShowControl(eControl which, bool shown) const
 {
-    if (cPrismControl* control = Control(name))
+    if (cPrismControl* control = m_Controls[which])
     {
         if (shown)
             control->Show();
@@ -137,9 +173,20 @@ void cInGameMessages::ShowControl(const char* name, bool shown) const
     }
 }
 
+cPrismModel* cInGameMessages::GetHeadControl() const { return static_cast<cPrismModel*>(m_Controls[eHead]); }
+
+void cInGameMessages::SetText(const CString& text) const
+{
+    for (const eControl which : {eText, eTextBottom})
+    {
+        if (auto* field = static_cast<cPrismText*>(m_Controls[which]))
+            field->SetText(text);
+    }
+}
+
 void cInGameMessages::SetHeadModel(cModel* model)
 {
-    if (auto* head = dynamic_cast<cPrismModel*>(Control(kMessagesHead)))
+    if (cPrismModel* head = GetHeadControl())
         head->SetModel(model);
     if (m_HeadModel)
         m_HeadModel->Destruct();
@@ -152,15 +199,11 @@ void cInGameMessages::Show(const CString& headModelFile, const CString& text)
         return;
     Layout();
     m_Screen->Activate();
-    for (const char* name : {kMessagesText, kMessagesTextBottom})
-    {
-        if (auto* field = dynamic_cast<cPrismText*>(Control(name)))
-            field->SetText(text);
-    }
+    SetText(text);
     SetHeadModel(nullptr);
     m_HeadModelFile = headModelFile;
-    ShowControl(kMessagesPanel, true);
-    ShowControl(kMessagesHead, true);
+    ShowControl(ePanel, true);
+    ShowControl(eHead, true);
     // The text is up first: a head the loader refuses leaves it shown.
     // A speaker whose head is not in the folder speaks without one.
     if (headModelFile.IsEmpty() || !FileExists(headModelFile, ePathOrigin::eOutside))
@@ -178,9 +221,9 @@ void cInGameMessages::Hide()
         return;
     SetHeadModel(nullptr);
     m_HeadModelFile.Empty();
-    ShowControl(kMessagesPanel, false);
-    for (const char* name : {kMessagesBack, kMessagesBackBottom, kMessagesText, kMessagesTextBottom})
-        ShowControl(name, false);
+    ShowControl(ePanel, false);
+    for (const eControl which : {eBack, eBackBottom, eText, eTextBottom})
+        ShowControl(which, false);
     m_Screen->Deactivate();
 }
 
@@ -199,10 +242,10 @@ void cInGameMessages::Layout()
     const bool bottom = inGame && inGame->IsActive() && prism->IsControlGroupEnabled(kBottomPanelGroup);
     if (m_HeadModel)
         PlaceHead(bottom);
-    ShowControl(kMessagesBackBottom, bottom);
-    ShowControl(kMessagesTextBottom, bottom);
-    ShowControl(kMessagesBack, !bottom);
-    ShowControl(kMessagesText, !bottom);
+    ShowControl(eBackBottom, bottom);
+    ShowControl(eTextBottom, bottom);
+    ShowControl(eBack, !bottom);
+    ShowControl(eText, !bottom);
 }
 
 void cInGameMessages::PlaceHead(bool bottom)

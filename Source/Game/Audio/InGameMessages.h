@@ -25,8 +25,11 @@ public:
     static constexpr const char* kHeadFolder = "messages/heads/";
     static constexpr const char* kBackImage = "gfx/interface/ingame/messageback.tga";
 
-    // Finds the screen, hides the panel and draws its layout before each
-    // drawing of the screen; a missing screen or control is warned about.
+    // Finds the screen and its controls, hides the panel and draws its
+    // layout before each drawing of the screen. A screen or control the GUI
+    // lacks (or a head or text control of another kind) raises its error,
+    // which ends the game's start; in the editor form the designer is told
+    // once and the panel goes without it.
     cInGameMessages();
     // Ends the head model and lets go of the preloaded back image.
     ~cInGameMessages() override;
@@ -52,12 +55,29 @@ public:
     const CString& GetHeadModelFile() const { return m_HeadModelFile; }
 
 private:
-    cPrismControl* Control(const char* name) const;
-    void ShowControl(const char* name, bool shown) const;
+    // The controls of the screen that the panel works; the ones ending in
+    // "Bottom" are the layout for the bottom panel.
+    enum eControl
+    {
+        ePanel,
+        eHead,
+        eText,
+        eTextBottom,
+        eBack,
+        eBackBottom,
+        eControlCount
+    };
+
+    void FindControls();
+    void ShowControl(eControl which, bool shown) const;
+    cPrismModel* GetHeadControl() const;
+    void SetText(const CString& text) const;
     void SetHeadModel(cModel* model);
     void PlaceHead(bool bottom);
 
     cPrismScreen* m_Screen = nullptr;
+    // Null for one the GUI lacks (only in the editor form, after it was told).
+    cPrismControl* m_Controls[eControlCount] = {};
     cModel* m_HeadModel = nullptr; // owned, ended through its Destruct
     CString m_HeadModelFile;
     cImage3d* m_BackImage = nullptr; // one reference

@@ -1,11 +1,11 @@
 #include "Game/Audio/Messages.h"
 
 #include "Common/Reflection/MessageLog.h"
-#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/System/LogChannel.h"
 #include "Common/System/TabTable.h"
 #include "Game/Audio/Conversation.h"
 
@@ -28,8 +28,6 @@ void cMessages::ReadKit(const CString& kitFileName)
         CString texts[4];
         for (int column = 0; column < 4; ++column)
             texts[column] = row.GetCell(cConversationEntry::kLanguageColumns[column]);
-        if (id.IsEmpty())
-            return;
         cConversation* conversation = m_Conversations.Find(id);
         if (!conversation)
         {
@@ -48,7 +46,10 @@ void cMessages::PlayConversation(const CString& id, int delay)
         MessageLog.Post("Text: " + id + " not found.", kMessageScriptError);
         return;
     }
-    m_Queue.Add({conversation, std::clamp(delay, 0, kMaxStartDelay)});
+    // A negative delay starts at the first tick, as 0 does; counted down
+    // from the lowest int, the tick's step would overflow.
+    conversation->SetStartDelay(std::max(delay, 0));
+    m_Queue.Add(conversation);
     StartNext();
 }
 
@@ -62,11 +63,10 @@ void cMessages::StartNext()
 {
     if (m_Playing || m_Queue.count == 0)
         return;
-    const cQueued& first = m_Queue[0];
-    first.conversation->SetStartDelay(first.delay);
-    first.conversation->GetFinishedEvent().AddEvent(
+    cConversation* first = m_Queue[0];
+    first->GetFinishedEvent().AddEvent(
         MakeEvent(cConversation::kFinished, this, &cMessages::OnConversationFinished, ++m_Serial));
-    first.conversation->Start();
+    first->Start();
     m_Playing = true;
 }
 
@@ -75,7 +75,7 @@ void cMessages::OnConversationFinished(uint32_t serial)
     if (serial != m_Serial || !m_Playing || m_Queue.count == 0)
         return;
     m_Playing = false;
-    cEventHolder& finished = m_Queue[0].conversation->GetFinishedEvent();
+    cEventHolder& finished = m_Queue[0]->GetFinishedEvent();
     finished.RemoveEventsOfKey(cConversation::kFinished);
     finished.Purge();
     m_Queue.RemoveAt(0, true);
@@ -87,10 +87,10 @@ void cMessages::StopConversations()
     m_Playing = false;
     // A stopped conversation's late finished event must not pop the queue.
     ++m_Serial;
-    for (const cQueued& queued : m_Queue)
+    for (cConversation* queued : m_Queue)
     {
-        queued.conversation->Stop();
-        cEventHolder& finished = queued.conversation->GetFinishedEvent();
+        queued->Stop();
+        cEventHolder& finished = queued->GetFinishedEvent();
         finished.RemoveEventsOfKey(cConversation::kFinished);
         finished.Purge();
     }
@@ -106,8 +106,8 @@ void cMessages::SilenceAll()
 void cMessages::SaveQueue(const CString& fileName) const
 {
     cInfAnalyzer file;
-    for (const cQueued& queued : m_Queue)
-        file.GetRoot()->AddItem(kQueueItem)->AddString(queued.conversation->GetID());
+    for (const cConversation* queued : m_Queue)
+        file.GetRoot()->AddItem(kQueueItem)->AddString(queued->GetID());
     file.SaveAs(fileName, false);
 }
 
@@ -115,6 +115,9 @@ void cMessages::LoadQueue(const CString& fileName)
 {
     if (!FileExists(fileName))
         return;
+    // Every ID read before any is queued: a file that fails part-way
+    // queues nothing.
+    tArray<CString> ids;
     try
     {
         const cInfErrorCatcher errors;
@@ -123,12 +126,17 @@ void cMessages::LoadQueue(const CString& fileName)
             throw cFileException(0, fileName, errors.GetFirst());
         const cIASection* root = file.GetRoot();
         for (int i = 0; i < root->GetItemCount(); ++i)
-            PlayConversation(root->GetItemAt(i)->GetString(0), 0);
+            ids.Add(root->GetItemAt(i)->GetString(0));
     }
     catch (const cException& error)
     {
-        // A save whose queue cannot be read does not load; in the editor
-        // form it is told once and the save loads without its messages.
-        cDataErrors::PassOn(error);
+        // The player's own file: the box, and the save loads with no radio
+        // message waiting rather than not at all.
+        WarningLog.Printf(cLogCause(fileName + " could not be read"),
+                          "%s could not be read (%s); the saved game goes on without its radio messages",
+                          fileName.GetString(), error.GetMessage().GetString());
+        return;
     }
+    for (const CString& id : ids)
+        PlayConversation(id, 0);
 }

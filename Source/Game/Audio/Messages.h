@@ -21,8 +21,6 @@ class cMessages : public cRoot
 public:
     // The root item of the save game's queue file, one per queued conversation.
     static constexpr const char* kQueueItem = "CEntry";
-    // A start delay is counted in 100 ms steps, at most an hour.
-    static constexpr int kMaxStartDelay = 36000;
 
     // Reads the kit. A kit that is missing or unreadable, or lacks one of
     // the columns "ID", "Actor", "ENGLISH", "GERMAN", "FRENCH" and
@@ -38,7 +36,9 @@ public:
     bool IsPlaying() const { return m_Playing; }
 
     // Queues the conversation to start `delay` steps (100 ms) after its turn
-    // comes; an unknown ID is posted to the message log.
+    // comes; an unknown ID is posted to the message log. The delay is the
+    // conversation's own: a conversation queued again waits as the latest
+    // request says, wherever it stands in the queue.
     void PlayConversation(const CString& id, int delay);
     // Makes the voices of the conversation's lines, so that they are heard.
     void PrepareConversation(const CString& id);
@@ -49,8 +49,9 @@ public:
     // Writes the queue. A file that cannot be written raises the file error,
     // which fails the save as the other files of a save game do.
     void SaveQueue(const CString& fileName) const;
-    // Queues the IDs of the file, when it exists, in order. A file that
-    // cannot be read raises the reader's error (told once in the editor form).
+    // Queues the IDs of the file, when it exists, in order. The file is a
+    // save game's, the player's own: one that cannot be read is told in a
+    // warning box, and the save goes on with no message queued.
     void LoadQueue(const CString& fileName);
 
     cConversation* FindConversation(const CString& id) const { return m_Conversations.Find(id); }
@@ -58,16 +59,9 @@ public:
     // In the table's own order (by its hash), for walks over every conversation.
     cConversation* GetConversationAt(int position) const { return m_Conversations.GetAt(position); }
     int GetQueueLength() const { return m_Queue.count; }
-    cConversation* GetQueued(int index) const { return m_Queue[index].conversation; }
+    cConversation* GetQueued(int index) const { return m_Queue[index]; }
 
 private:
-    // A place in the queue: the conversation and its own start delay.
-    struct cQueued
-    {
-        cConversation* conversation;
-        int delay;
-    };
-
     void ReadKit(const CString& kitFileName);
     void StartNext();
     // Bound to the finished event of the conversation started as `serial`.
@@ -81,7 +75,7 @@ private:
         ~cConversations() override;
     };
 
-    tArray<cQueued> m_Queue;
+    tArray<cConversation*> m_Queue; // not owned: the conversations are the table's
     cConversations m_Conversations;
     bool m_Playing = false;
     // Counts the conversations started: a finished event of one that has

@@ -37,7 +37,11 @@ constexpr const char* kSpeechFolder = "sounds/speeches";
 constexpr const char* kSpeechFileMask = "\\*.mp2";
 // Kit ids this short (or shorter) are no variants.
 constexpr int kShortestSpeechId = 3;
-// A variant's weight: 100 when the kit gives none, never beyond the cap.
+// A variant's weight: 100 when the kit gives none. The weighted draw walks
+// a running sum of the weights, so a negative weight would take from the
+// variants before it and let a later one be chosen out of its share; the
+// cap keeps a cell of any number of digits, and so each list's sum, in
+// range.
 constexpr int kDefaultSpeechChance = 100;
 constexpr int kMaxSpeechChance = 10000;
 // Seconds of the sound parameters to GameTime steps (10 ms).
@@ -275,7 +279,12 @@ void cSpeechManager::AddRow(const CString& folder, const CString& id, const CStr
 {
     if (id.GetLength() <= kShortestSpeechId)
         return;
-    // The actor's key is the id before its "_", blanks trimmed.
+    // Both cells name the variant's file: one that would lead out of the
+    // speech folder is left out.
+    if (!IsSafeDataName(actorCell, "Speech kit actor") || !IsSafeDataName(id, "Speech kit ID"))
+        return;
+    // The actor's key is the id before its "_", blanks trimmed; an id
+    // without one, or starting with it, files its variant under the empty key.
     const int underscore = id.Find('_');
     int first = 0;
     int last = std::max(underscore, 0);
@@ -283,15 +292,13 @@ void cSpeechManager::AddRow(const CString& folder, const CString& id, const CStr
         ++first;
     while (last > first && IsKitBlank(id[last - 1]))
         --last;
-    if (first == last || actorCell.IsEmpty() || !IsSafeDataName(actorCell, "Speech kit actor"))
-        return;
     // Kits name the actor's folder after its key: the cell then serves as the key, uncopied.
     const bool keyIsCell = actorCell.GetLength() == last - first &&
                            std::memcmp(actorCell.GetString(), id.GetString() + first, size_t(last - first)) == 0;
     const CString actorKey = keyIsCell ? actorCell : id.Mid(first, last - first);
     // The type's code runs from after the "_" to before the variant's last character.
     const int type = SpeechTypeOfBytes(id.GetString() + underscore + 1, std::max(0, id.GetLength() - underscore - 2));
-    const int chance = std::clamp(atoi(chanceCell.GetString()), 0, kMaxSpeechChance);
+    const int chance = int(std::clamp(std::strtol(chanceCell.GetString(), nullptr, 10), 0L, long(kMaxSpeechChance)));
     cActor* actor = m_Actors.Find(actorKey);
     if (!actor)
     {
@@ -306,6 +313,8 @@ void cSpeechManager::ResetSpeechTimes() { std::fill(std::begin(m_LastSpoken), st
 void cSpeechManager::Reset()
 {
     ResetSpeechTimes();
+    // The last speaker answered for a unit of the world being left: a line
+    // of that unit still sounding must not hold the new world's units silent.
     m_LastSpeaker = nullptr;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/MessagePanelGui.h"
 #include "TestSupport/TempTree.h"
 
 #include <filesystem>
@@ -57,16 +58,19 @@ inline std::string PopupParameterRows()
 }
 
 // A GUI file with a screen for each game screen and "Continous", empty but
-// for a control of each group the screens' code switches.
-inline constexpr const char* kStartupGuiFile =
-    "[Continous]{}[GameViewport]{}"
-    "[InGameScreen]{[Panel]{type = \"Text\" TwoDArea = 0, 590, 10, 10 ControlGroup = \"BottomPanel\"}}"
-    "[BackgroundScreen]{}[MainMenu]{}[Editor]{}[MultiplayerMenu]{}[MultiplayerJoin]{}"
-    "[MultiplayerOptions]{[Lobby]{type = \"Text\" TwoDArea = 0, 590, 10, 10 ControlGroup = \"MULTIPLAYEROPTIONS_ALL\"}}"
-    "[PlayCampaign]{}[CampaignCompleted]{}"
-    "[SaveScreen]{}[InGameChat]{}[LegalScreen]{}[PlayScenario]{}[AreYouSure]{}[MessageBox]{}"
-    "[MissionFinished]{}[Covers]{}[InGameOptions]{}[ConversationHistory]{}[DetailedObjectives]{}[Options]{}"
-    "[Diary]{}[Credits]{}";
+// for a control of each group the screens' code switches, and the radio
+// message panel's screen.
+inline const std::string kStartupGuiFile =
+    std::string("[Continous]{}[GameViewport]{}"
+                "[InGameScreen]{[Panel]{type = \"Text\" TwoDArea = 0, 590, 10, 10 ControlGroup = \"BottomPanel\"}}"
+                "[BackgroundScreen]{}[MainMenu]{}[Editor]{}[MultiplayerMenu]{}[MultiplayerJoin]{}"
+                "[MultiplayerOptions]{[Lobby]{type = \"Text\" TwoDArea = 0, 590, 10, 10 "
+                "ControlGroup = \"MULTIPLAYEROPTIONS_ALL\"}}"
+                "[PlayCampaign]{}[CampaignCompleted]{}"
+                "[SaveScreen]{}[InGameChat]{}[LegalScreen]{}[PlayScenario]{}[AreYouSure]{}[MessageBox]{}"
+                "[MissionFinished]{}[Covers]{}[InGameOptions]{}[ConversationHistory]{}[DetailedObjectives]{}"
+                "[Options]{}[Diary]{}[Credits]{}") +
+    kMessagePanelGuiScreen;
 
 // The materials the game reads whatever it shows, each one plain pass.
 inline constexpr const char* kStartupMaterials[] = {

@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -74,6 +76,21 @@ protected:
         return ticks;
     }
 
+    // Ticks until the queue is empty; the tick (from 1) on which each history line was written.
+    std::vector<int> TicksOfTheLinesShown()
+    {
+        m_Host.lines.clear();
+        std::vector<int> ticks;
+        for (int tick = 1; messages->GetQueueLength() > 0 && tick <= 1000; ++tick)
+        {
+            const size_t before = m_Host.lines.size();
+            Tick();
+            if (m_Host.lines.size() > before)
+                ticks.push_back(tick);
+        }
+        return ticks;
+    }
+
     void MakeVoice()
     {
         ASSERT_TRUE(EncodeMp2(WriteTone("voice.wav", 0.5, 44100), "messages/speeches/voiced.mp2"));
@@ -95,6 +112,18 @@ TEST(ConversationText, TheHistoryLineCarriesTheGameTime)
 {
     EXPECT_EQ(Str(cConversationEntry::MakeHistoryLine(6500, "Radio", "Move out")),
               "#c241,211,38,255#01:05 - Radio:#c183,166,70,255#  Move out");
+}
+
+TEST_F(ConversationTest, EachKitRowIsTheOneLineOfTheConversationOfItsIdTheLastRowWinning)
+{
+    Kit("Hmm\tRadio\tFirst\t\t\t\nHmm\tRadio\tSecond\t\t\t\n\tRadio\tNo id\t\t\t\n");
+    EXPECT_EQ(messages->GetConversationCount(), 2);
+    const cConversation* hmm = messages->FindConversation("Hmm");
+    ASSERT_EQ(hmm->GetEntries().count, 1);
+    EXPECT_EQ(Str(hmm->GetEntries()[0]->GetText().text), "Second");
+    const cConversation* unnamed = messages->FindConversation("");
+    ASSERT_NE(unnamed, nullptr) << "a row without an ID is the conversation of the empty ID";
+    EXPECT_EQ(Str(unnamed->GetEntries()[0]->GetText().text), "No id");
 }
 
 TEST_F(ConversationTest, ALineWithoutVoiceStaysForItsText)
@@ -122,7 +151,7 @@ TEST_F(ConversationTest, TheTextLanguageChoosesTheColumnAndAnyOtherIsEnglish)
     SetLanguageName("ENGLISH");
 }
 
-TEST_F(ConversationTest, TheStartDelayBelongsToItsPlaceInTheQueue)
+TEST_F(ConversationTest, TheStartDelayBelongsToTheConversationAndTheLatestRequestSetsIt)
 {
     messages->PlayConversation("Hmm", 5);
     const cConversationEntry* line = messages->FindConversation("Hmm")->GetEntries()[0];
@@ -132,15 +161,25 @@ TEST_F(ConversationTest, TheStartDelayBelongsToItsPlaceInTheQueue)
     Tick();
     EXPECT_TRUE(VisualTimerServer.HasCallback(line, &cConversationEntry::Tick));
     EXPECT_EQ(m_Host.lines.size(), 1u) << "started and shown on the sixth tick";
-
     messages->StopConversations();
-    m_Host.lines.clear();
-    messages->PlayConversation("Hmm", 20);
-    messages->PlayConversation("Hmm", 0);
-    Tick(20);
-    EXPECT_TRUE(m_Host.lines.empty()) << "the second request does not shorten the first's wait";
-    Tick();
-    EXPECT_EQ(m_Host.lines.size(), 1u);
+
+    // The ticks on which the lines show. Hmm queued twice waits as the
+    // second request says; its second run, 30 ticks after the first shows,
+    // finds the wait spent. A negative delay starts at once.
+    const struct
+    {
+        std::vector<int> delays;
+        std::vector<int> shownOnTicks;
+    } cases[] = {{{20, 0}, {1, 31}},
+                 {{0, 20}, {21, 51}},
+                 {{std::numeric_limits<int>::min()}, {1}},
+                 {{-3}, {1}}};
+    for (const auto& c : cases)
+    {
+        for (int delay : c.delays)
+            messages->PlayConversation("Hmm", delay);
+        EXPECT_EQ(TicksOfTheLinesShown(), c.shownOnTicks) << testing::PrintToString(c.delays);
+    }
 }
 
 TEST_F(ConversationTest, AnIdQueuedTwicePlaysTwiceAndUnknownIdsArePosted)

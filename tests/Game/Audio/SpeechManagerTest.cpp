@@ -93,21 +93,29 @@ TEST_F(SpeechManagerTest, KitRowsMakeActorsListsAndFileNames)
     Kit("Medic_mount1\tMedic\t\n"
         "Medic_mount2\tMedic\t250\n"
         "Medic_xyzA\tMedic\t99999\n"
+        "Medic_fun1\tMedic\t99999999999999999999\n"
         " L _se1\tL\t-4\n"
         "abc\tL\t\n"
         "NoUnderscore1\tL\t\n"
         "_se1\tL\t\n"
         "L_se2\t\t\n"
-        "L_se3\t../../etc\t\n");
-    ASSERT_EQ(manager->GetActorCount(), 2);
+        "L_se3\t../../etc\t\n"
+        "../L_se4\tL\t\n");
+    ASSERT_EQ(manager->GetActorCount(), 3);
     EXPECT_EQ(Str(Entry("Medic", kMount).GetFileName()), "sounds/speeches/medic/medic_mount1.mp2");
     EXPECT_EQ(Entry("Medic", kMount).GetChance(), 100) << "an empty chance is 100";
     EXPECT_EQ(Entry("Medic", kMount, 1).GetChance(), 250);
     EXPECT_EQ(Entry("Medic", 30).GetChance(), 10000) << "an unknown code is tired; the chance is capped";
+    EXPECT_EQ(Entry("Medic", 52).GetChance(), 10000) << "however many digits";
     ASSERT_NE(manager->FindActor("L"), nullptr) << "the actor key is trimmed";
     EXPECT_EQ(Entry("L", kSelected).GetChance(), 100) << "a negative chance counts as none";
-    EXPECT_EQ(manager->FindActor("L")->FindList(kSelected)->GetEntries().count, 1)
-        << "short ids, ids without actor key or Actor cell and cells leaving the folder are skipped";
+    ASSERT_EQ(manager->FindActor("L")->FindList(kSelected)->GetEntries().count, 2)
+        << "short ids and cells leading out of the folder are left out";
+    EXPECT_EQ(Str(Entry("L", kSelected, 1).GetFileName()), "sounds/speeches//l_se2.mp2") << "an empty Actor cell";
+    // Ids without an actor key speak for the units whose Actor is empty.
+    ASSERT_NE(manager->FindActor(""), nullptr);
+    EXPECT_EQ(Str(Entry("", 30).GetFileName()), "sounds/speeches/l/nounderscore1.mp2") << "no \"_\" at all";
+    EXPECT_EQ(Str(Entry("", kSelected).GetFileName()), "sounds/speeches/l/_se1.mp2");
 
     m_Tree.Write("Text/GameTexts.inf", "[GameTextsList]\n{\n}\n");
     cLanguageServer::Instance()->SetLanguagesFile("Text/GameTexts.inf");
@@ -256,21 +264,29 @@ TEST_F(SpeechManagerTest, ASquadSpeaksThroughAMemberThatHasTheLine)
 {
     if (!HaveTools())
         GTEST_SKIP() << "twolame makes the voices";
-    Kit("M_se1\tM\t\n");
+    // The kit's id without an actor key gives the units without an Actor their line.
+    Kit("M_se1\tM\t\n_se1\tAnyone\t\n");
     Voice("M", "M_se1");
-    auto* squad = static_cast<cTestSpeakingSquad*>(cTestSpeakingSquad::GetStaticClass()->CreateObject());
-    m_Entities.push_back(squad);
-    for (const char* actor : {"L", "M", "L"})
-        squad->InsertMember(Unit(actor), -1);
-    int spoke = 0;
-    for (int i = 0; i < 20 && spoke == 0; ++i)
+    Voice("Anyone", "_se1");
+    cTestSpeakingSquad* squad = nullptr;
+    for (const char* speaker : {"M", ""})
     {
-        m_Host.gameTime = 1000 * (i + 1);
-        manager->PlaySquadSpeech(kSelected, squad);
-        spoke = Speaks("M", kSelected) ? 1 : 0;
+        ASSERT_NE(manager->FindActor(speaker), nullptr) << "\"" << speaker << "\" has lines";
+        squad = static_cast<cTestSpeakingSquad*>(cTestSpeakingSquad::GetStaticClass()->CreateObject());
+        m_Entities.push_back(squad);
+        for (const char* actor : {"L", speaker, "L"})
+            squad->InsertMember(Unit(actor), -1);
+        bool spoke = false;
+        for (int i = 0; i < 20 && !spoke; ++i)
+        {
+            m_Host.gameTime += 1000;
+            manager->PlaySquadSpeech(kSelected, squad);
+            spoke = Speaks(speaker, kSelected);
+        }
+        EXPECT_TRUE(spoke) << "only \"" << speaker << "\" has a line of the type";
+        EXPECT_EQ(Str(manager->GetLastSpeaker()->GetName()), speaker);
+        Silence();
     }
-    EXPECT_EQ(spoke, 1) << "only M has a line of the type";
-    EXPECT_EQ(Str(manager->GetLastSpeaker()->GetName()), "M");
     manager->PlaySquadSpeech(kSelected, nullptr);
     manager->PlaySquadSpeech(-1, squad);
     manager->PlaySpeech(kSpeechTypes, Unit("M"));

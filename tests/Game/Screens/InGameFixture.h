@@ -93,8 +93,7 @@ inline std::string InGameGuiFile()
     std::string text = kScreensGuiFile;
     const size_t start = text.find("[InGameScreen]");
     const size_t end = text.find("[BackgroundScreen]");
-    // The radio message panel's screen, which hides the squad badge while shown.
-    return text.replace(start, end - start, InGameSection()) + "[MessagesScreen]\n{\n}\n";
+    return text.replace(start, end - start, InGameSection());
 }
 
 class cInGameFixture : public cScreensFixture

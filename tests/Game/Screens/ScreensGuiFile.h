@@ -1,9 +1,13 @@
 // The GUI file of the front-end screen tests and of their fuzz target.
 #pragma once
 
+#include "TestSupport/MessagePanelGui.h"
+
+#include <string>
+
 // The screens' controls and hot keys; every control has an area, so that
-// the tests can click it.
-inline constexpr const char* kScreensGuiFile = R"(
+// the tests can click it. The radio message panel's screen comes last.
+inline const std::string kScreensGuiFile = std::string(R"(
 [Continous] { shortcut = "InGameOptions", 27 }
 [GameViewport] { [Background] { type = "Button" TwoDArea = 0, 0, 800, 600 } [MainScene] { type = "Scene" Create = 0 DeleteBackground = 1 DeleteZBuffer = 1 CapturesMouse = 0 } }
 [InGameScreen]
@@ -188,4 +192,4 @@ inline constexpr const char* kScreensGuiFile = R"(
     shortcut = "Escape", 27
 }
 [Covers] {}
-)";
+)") + kMessagePanelGuiScreen;

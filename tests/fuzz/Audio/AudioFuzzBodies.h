@@ -209,14 +209,8 @@ inline int FuzzQueue(const std::uint8_t* data, std::size_t size)
     {
         cMessages messages("kit.txt");
         host.messages = &messages;
-        try
-        {
-            messages.LoadQueue("hi.messages");
-        }
-        catch (const cException&)
-        {
-            // A queue the reader cannot read raises its error; nothing was queued.
-        }
+        // A queue the reader cannot read is told in a warning box; nothing is queued.
+        messages.LoadQueue("hi.messages");
         for (int tick = 0; tick < 100 && messages.GetQueueLength() > 0; ++tick)
             Tick(host);
         messages.StopConversations();

@@ -3,8 +3,9 @@
 // device: an image control without its position, a list box whose scroll
 // bar names no control or a control of another kind, a popup menu whose
 // background object is not in its screen's model, a control group the game's
-// screens switch that no control belongs to. Played, the start fails with
-// the error naming the control or the group; in the editor form the
+// screens switch that no control belongs to, the radio message panel's
+// screen or one of its controls missing or of another kind. Played, the
+// start fails with the error naming the control or the group; in the editor form the
 // designer is told once and the editor starts.
 #include "Common/System/Exception.h"
 #include "Common/Win32/RecordingFixture.h"
@@ -46,6 +47,13 @@ const cGuiFault kGuiFaults[] = {
      "ControlGroup = \"Bottom\"", "GUI control group BottomPanel has no control"},
     {"the lobby's group that no control belongs to", "ControlGroup = \"MULTIPLAYEROPTIONS_ALL\"",
      "ControlGroup = \"MULTIPLAYEROPTIONS\"", "GUI control group MULTIPLAYEROPTIONS_ALL has no control"},
+    {"the radio message panel's screen", "[MessagesScreen]", "[MessagesScreenGone]",
+     "The GUI has no screen MessagesScreen"},
+    {"a control of the radio message panel", "[MessagesBackImage2]", "[MessagesBackImageGone]",
+     "GUI screen MessagesScreen has no control MessagesBackImage2"},
+    {"the radio message head that is no model control", "[MessagesHeadModel]\n{\ntype = \"Model\"",
+     "[MessagesHeadModel]\n{\ntype = \"Image\"\nPos = 0, 0",
+     "MessagesScreen: MessagesHeadModel is a control of another kind"},
 };
 
 void PrintTo(const cGuiFault& fault, std::ostream* out) { *out << fault.what; }

@@ -10,11 +10,13 @@
 #include "Game/Screens/UserInterface.h"
 #include "Platform/Framework/Input.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/MessagePanelGui.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -123,7 +125,7 @@ TEST_F(PrismGuiTest, TheMapRefreshReachesTheInGameScreensMapOnceItHasOne)
 {
     data.Write("inf/prism/gui.inf",
                "[InGameScreen]\n{\n[Panel] { type = \"Text\" TwoDArea = 0, 590, 10, 10 "
-               "ControlGroup = \"BottomPanel\" }\n}\n");
+               "ControlGroup = \"BottomPanel\" }\n}\n" + std::string(kMessagePanelGuiScreen));
     // The diary reads its file as the screens are built, the in-game screen its material.
     data.Write("inf/Gamelogic/diaryitems.inf", "; no mission has a diary\n");
     data.Write("shaders/materials/solidflat_alpha.mat", "[Technique]\n{\n[Pass]\n{\n}\n}\n");

@@ -1,10 +1,9 @@
 // One warning box per cause, in the real program on a copy of the bundled
 // tree with one fault in it, played on the test's game clock: a fault met
-// again and again (by every unit every tick, every frame a radio message
-// shows, every control and squad that shows a picture, every binding of a
-// game screen, a chain of credits files that comes back to a file) shows its
-// "WARNING" box once. Its line is written each time the fault is met, and
-// the game goes on.
+// again and again (by every unit every tick, every control and squad that
+// shows a picture, every binding of a game screen, a chain of credits files
+// that comes back to a file) shows its "WARNING" box once. Its line is
+// written each time the fault is met, and the game goes on.
 #include "Game/App/Gui/TestGameClock.h"
 #include "Game/Audio/Messages.h"
 #include "Game/Screens/LevelStart.h"
@@ -101,18 +100,6 @@ const cRepeatedFault kRepeatedFaults[] = {
          ASSERT_TRUE(test.PlayFor(5000));
      },
      "The unit XP table has no rows", "The unit XP table has no rows", 10},
-    {"RemovedRadioMessageControl",
-     [](WarningBoxGuiTest& test) {
-         test.Replace("inf/prism/prism.inf", "[MessagesBackImage2]", "[MessagesBackImageGone]");
-     },
-     [](WarningBoxGuiTest& test) {
-         ASSERT_NO_FATAL_FAILURE(test.PlayTheDemo());
-         cMessages& messages = *test.Game().GetMessages();
-         messages.PlayConversation("Intro", 0);
-         ASSERT_TRUE(test.FramesUntil([&] { return messages.GetQueueLength() == 0; })) << "the message was shown";
-         ASSERT_TRUE(test.PlayFor(2000));
-     },
-     "The GUI screen MessagesScreen has no control MessagesBackImage2", "has no control MessagesBackImage2", 10},
     {"BrokenCreditsChain",
      [](WarningBoxGuiTest& test) {
          test.Replace("inf/Credits.inf", "Screen = \"MainMenu\"", "Screen = \"CreditsScreen\", \"Inf\\Broken.inf\"");

@@ -49,7 +49,7 @@ protected:
         test.tree.Write("inf/SoundSettings.inf", "[SoundWrapperSettings : cSoundWrapperSettings]\n{\nMasterVolume = 60\n}\n");
         test.tree.Write("Messages/messagekit.txt", "ID\tActor\tENGLISH\tGERMAN\tFRENCH\tHUNGARIAN\n"
                                                    "Hello\tRadio\tHello there\t\t\t\nBye\tRadio\tBye\t\t\t\n");
-        test.tree.Write("Messages/speechkit.txt", "ID\tActor\tChance\nL_se1\tL\t\n");
+        test.tree.Write("Messages/speechkit.txt", "ID\tActor\tChance\nL_se1\tL\t\n_se2\tL\t\n");
         Start();
     }
     ~GameAudioTest() override
@@ -90,6 +90,7 @@ TEST_F(GameAudioTest, StartUpLoadsTheSettingsListsTheServicesAndPlaysTheMenuMusi
     ASSERT_NE(Game().GetSpeechManager(), nullptr);
     EXPECT_NE(Game().GetMessages()->FindConversation("Hello"), nullptr);
     EXPECT_NE(Game().GetSpeechManager()->FindActor("L"), nullptr);
+    EXPECT_NE(Game().GetSpeechManager()->FindActor(""), nullptr) << "the voice of an id without its actor key";
     EXPECT_FALSE(Game().GetSubsystems().ChangeMusicSet("mainmenu", 1, -1)) << "already playing";
 }
 

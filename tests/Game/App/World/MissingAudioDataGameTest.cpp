@@ -1,12 +1,12 @@
 // The audio's data a designer left out or broke, in a copy of the bundled
 // tree, met by the real game: the speech kit, the message kit and the
 // mission objectives' table beside them as the game starts (gone, empty, or
-// without a column the rows are read by), a save
-// game's message queue that the reader cannot read as the save loads, and
+// without a column the rows are read by), and
 // an ambient loop that is no WAV file as the pond's source plays it.
-// Played, the error reaches whoever started the game, loaded the save or
-// ran the frame; in the editor form the designer is told once in the
-// "Vantrel" box and the game goes on without what the file held.
+// Played, the error reaches whoever started the game or ran the frame; in
+// the editor form the designer is told once in the "Vantrel" box and the
+// game goes on without what the file held. A save game's message queue
+// that the reader cannot read is the player's: a box, and the save loads.
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Scene.h"
 #include "Common/Sound/SoundEffect.h"
@@ -143,10 +143,10 @@ TEST(MissingAudioDataGame, ATableTheGameCannotReadFailsItsStartOrInTheEditorForm
     }
 }
 
-// A save made on the demo level whose ".messages" file the designer broke:
-// the load fails with the reader's error, or in the editor form the save
-// loads without its messages after one box.
-TEST(MissingAudioDataGame, ASavedQueueTheReaderCannotReadFailsTheLoadOrInTheEditorFormIsToldOnce)
+// A save made on the demo level whose ".messages" file is broken. The save
+// is the player's own file: in either form the load shows one warning box
+// naming it and the save loads with no radio message waiting.
+TEST(MissingAudioDataGame, ASavedQueueTheReaderCannotReadIsToldInABoxAndTheSaveLoadsWithoutItsMessages)
 {
     for (const bool editorForm : {false, true})
     {
@@ -160,17 +160,14 @@ TEST(MissingAudioDataGame, ASavedQueueTheReaderCannotReadFailsTheLoadOrInTheEdit
         ASSERT_NE(data.tree.Read("mid.messages").find("Intro"), std::string::npos) << "the queue is saved";
         data.tree.Write("mid.messages", "CEntry = = \"Intro\"\n");
         const std::string raised = RaisedBy([&] { game.LoadSavegame("mid.sgam", cGame::kLoadMode, ""); });
-        if (!editorForm)
-        {
-            EXPECT_NE(raised.find("mid.messages"), std::string::npos) << "raised: " << raised;
-            EXPECT_EQ(game.GetWorld(), nullptr) << "no half-loaded save";
-            EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
-            continue;
-        }
         EXPECT_EQ(raised, "");
-        ASSERT_NO_FATAL_FAILURE(ExpectToldOnce(data, "mid.messages"));
+        ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
+        EXPECT_EQ(data.boxes[0].rfind("WARNING: ", 0), 0u) << data.boxes[0];
+        EXPECT_NE(data.boxes[0].find("mid.messages"), std::string::npos) << data.boxes[0];
         ASSERT_NE(game.GetWorld(), nullptr) << "the save loaded";
         EXPECT_NE(game.GetWorld()->GetEntities().Find("Meadow1"), nullptr);
+        EXPECT_EQ(game.GetMessages()->GetQueueLength(), 0);
+        EXPECT_EQ(data.tree.Read("mid.messages"), "CEntry = = \"Intro\"\n") << "the player's file is left as it is";
     }
 }
 
