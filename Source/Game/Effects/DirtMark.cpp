@@ -1,5 +1,6 @@
 #include "Game/Effects/DirtMark.h"
 
+#include "Common/Math/Matrix.h"
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EditorAttribute.h"
@@ -78,7 +79,25 @@ void cDirtMark::Deactivate()
 void cDirtMark::SetPos(const tVec3<float>& pos)
 {
     cEntity::SetPos(pos);
-    if (m_Decal)
+    RebuildWhenRevived();
+}
+
+void cDirtMark::SetRot(const Quaternion& rot)
+{
+    cEntity::SetRot(rot);
+    RebuildWhenRevived();
+}
+
+void cDirtMark::SetScale(const tVec3<float>& scale)
+{
+    cEntity::SetScale(scale);
+    RebuildWhenRevived();
+}
+
+void cDirtMark::RebuildWhenRevived()
+{
+    // The material is made by the revival the mesh is built for.
+    if (m_Material)
         BuildMesh();
 }
 
@@ -124,23 +143,80 @@ void cDirtMark::Unbind()
     m_BoundMap = nullptr;
 }
 
-bool cDirtMark::MakeMesh(const cTerrainMap& heights, const tVec3<float>& position, float radius, float rotation,
-                         cDirtMarkMesh& mesh)
+namespace
 {
-    const double cw = heights.GetBlockSize().x, ch = heights.GetBlockSize().y;
-    const double px = position.x, py = position.y, r = radius;
-    if (!(cw > 0) || !(ch > 0) || !(r > 0) || !std::isfinite(px + py + r))
+Matrix4& ModelMatrixOf(const cDirtMarkPlacement& placement, Matrix4& toWorld)
+{
+    return MatrixFromScaleRotationTranslation(toWorld, placement.scale, placement.orientation, placement.position);
+}
+
+// The inverse of the model's matrix, in doubles: mark positions run to
+// thousands of units, and the vertices must land back on the grid corners.
+// False for a placement that flattens the square.
+bool ModelSpaceOf(const cDirtMarkPlacement& placement, Matrix4d& toModel)
+{
+    Matrix4 toWorld;
+    const float determinant = MatrixDeterminant(ModelMatrixOf(placement, toWorld));
+    if (!std::isfinite(determinant) || determinant == 0)
+        return false;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            toModel.m[row][column] = toWorld.m[row][column];
+    MatrixInverseD(toModel);
+    return true;
+}
+
+// The extent over the ground of the square 2R wide, scaled and turned with the mark.
+struct cFootprint
+{
+    double lowX = HUGE_VAL, lowY = HUGE_VAL, highX = -HUGE_VAL, highY = -HUGE_VAL;
+};
+
+cFootprint FootprintOf(const cDirtMarkPlacement& placement, float radius)
+{
+    Matrix4 toWorld;
+    ModelMatrixOf(placement, toWorld);
+    cFootprint square;
+    for (const float x : {-radius, radius})
+        for (const float y : {-radius, radius})
+        {
+            const tVec3<float> corner = TransformPoint({x, y, 0}, toWorld);
+            square.lowX = std::min(square.lowX, double(corner.x));
+            square.highX = std::max(square.highX, double(corner.x));
+            square.lowY = std::min(square.lowY, double(corner.y));
+            square.highY = std::max(square.highY, double(corner.y));
+        }
+    return square;
+}
+
+tVec3<double> TransformPointD(double x, double y, double z, const Matrix4d& m)
+{
+    return {x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0],
+            x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1],
+            x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2] + m.m[3][2]};
+}
+} // namespace
+
+bool cDirtMark::MakeMesh(const cTerrainMap& heights, const cDirtMarkPlacement& placement, float radius,
+                         float rotation, cDirtMarkMesh& mesh)
+{
+    const double cw = heights.GetBlockSize().x, ch = heights.GetBlockSize().y, r = radius;
+    Matrix4d toModel;
+    if (!(cw > 0) || !(ch > 0) || !(r > 0) || !ModelSpaceOf(placement, toModel))
+        return false;
+    const cFootprint square = FootprintOf(placement, radius);
+    if (!std::isfinite(square.lowX + square.lowY + square.highX + square.highY))
         return false;
     // The grid lines from the one at or before the square's low edge to the
     // one at or after its high edge: the mesh covers the whole square.
-    const double i0 = std::floor((px - r) / cw), j0 = std::floor((py - r) / ch);
-    const double columns = std::ceil((px + r) / cw) - i0 + 1, rows = std::ceil((py + r) / ch) - j0 + 1;
+    const double i0 = std::floor(square.lowX / cw), j0 = std::floor(square.lowY / ch);
+    const double columns = std::ceil(square.highX / cw) - i0 + 1, rows = std::ceil(square.highY / ch) - j0 + 1;
     if (columns * rows > kMaxVertices)
     {
         // Met by every mark of the kind, wherever it falls: one fault.
         WarningLog.Printf(cLogCause("Dirt marks too large for the ground's grid"),
-                          "Dirt mark of radius %g at (%g, %g): %g vertices are too many, nothing drawn", r, px, py,
-                          columns * rows);
+                          "Dirt mark of radius %g at (%g, %g): %g vertices are too many, nothing drawn", r,
+                          double(placement.position.x), double(placement.position.y), columns * rows);
         return false;
     }
     if (columns < 2 || rows < 2)
@@ -153,17 +229,22 @@ bool cDirtMark::MakeMesh(const cTerrainMap& heights, const tVec3<float>& positio
     for (int row = 0; row < mesh.rows; ++row)
         for (int column = 0; column < mesh.columns; ++column)
         {
-            // Vertex (gx, gy) lies on the corner of cell (gx, gy) and takes its height.
+            // Vertex (gx, gy) lies on the corner of cell (gx, gy) and takes
+            // its height: a vertex one unit off the corner it samples would
+            // float over slopes, and would set the stain down up to a world
+            // unit away from the point it marks.
             const double gx = i0 + column, gy = j0 + row;
-            const float height = float(heights.GetValue(cell(gx, heights.GetWidth()), cell(gy, heights.GetHeight()))) *
-                                     heights.GetScale() +
-                                 kDirtMarkGroundLift + heights.GetTranslation() + kDirtMarkMeshLift;
+            const double height =
+                double(heights.GetValue(cell(gx, heights.GetWidth()), cell(gy, heights.GetHeight()))) *
+                    heights.GetScale() +
+                kDirtMarkGroundLift + heights.GetTranslation() + kDirtMarkMeshLift;
+            // The model's transform carries the vertex back onto that corner.
+            const tVec3<double> local = TransformPointD(gx * cw, gy * ch, height, toModel);
             // The texture spans the square 2R wide centred on the mark, so
             // its middle lies at the mark's position whatever the cell size.
-            const double x = gx * cw - px, y = gy * ch - py;
-            const float su = float(x / (2 * r)), sv = float(y / (2 * r));
+            const float su = float(local.x / (2 * r)), sv = float(local.y / (2 * r));
             mesh.vertices[size_t(row) * size_t(mesh.columns) + size_t(column)] = {
-                {float(x), float(y), height}, su * cr - sv * sr + 0.5f, su * sr + sv * cr + 0.5f};
+                {float(local.x), float(local.y), float(local.z)}, su * cr - sv * sr + 0.5f, su * sr + sv * cr + 0.5f};
         }
     mesh.indices.clear();
     for (int row = 0; row + 1 < mesh.rows; ++row)
@@ -184,8 +265,9 @@ void cDirtMark::BuildMesh()
     cEffectHost& host = GetEffectHost();
     cScene* scene = host.GetScene();
     const cTerrainMap* heights = host.GetHeightMap();
+    const cDirtMarkPlacement placement = GetPlacement();
     cDirtMarkMesh mesh;
-    if (!scene || !heights || !m_Material || !MakeMesh(*heights, GetPos(), m_Radius, m_Rotation, mesh))
+    if (!scene || !heights || !m_Material || !MakeMesh(*heights, placement, m_Radius, m_Rotation, mesh))
     {
         if (m_Decal)
             m_Decal->Hide();
@@ -203,7 +285,6 @@ void cDirtMark::BuildMesh()
     m_Decal->Rebuild(mesh.vertices.data(), int(mesh.vertices.size()), mesh.vertices.size() * sizeof(cDirtMarkVertex),
                      mesh.indices);
     ++g_NextDecalModel;
-    const tVec3<float> origin = {GetPos().x, GetPos().y, 0};
     tVec3<float> low = mesh.vertices[0].position, high = low;
     for (const cDirtMarkVertex& vertex : mesh.vertices)
     {
@@ -211,7 +292,7 @@ void cDirtMark::BuildMesh()
         high = {std::max(high.x, vertex.position.x), std::max(high.y, vertex.position.y),
                 std::max(high.z, vertex.position.z)};
     }
-    m_Decal->Place({origin.x, origin.y}, low + origin, high + origin);
+    m_Decal->Place(placement.position, placement.orientation, placement.scale, low, high);
     ApplyColour();
     m_Decal->Show();
 }
@@ -233,8 +314,8 @@ void cDirtMark::OnHeightMapChanged()
     const float cw = m_BoundMap->GetBlockSize().x, ch = m_BoundMap->GetBlockSize().y;
     const float x0 = float(cells.x) * cw, x1 = float(cells.x + cells.width) * cw;
     const float y0 = float(cells.y) * ch, y1 = float(cells.y + cells.height) * ch;
-    const tVec3<float> p = GetPos();
-    if (p.x - m_Radius <= x1 && x0 <= p.x + m_Radius && p.y - m_Radius <= y1 && y0 <= p.y + m_Radius)
+    const cFootprint square = FootprintOf(GetPlacement(), m_Radius);
+    if (square.lowX <= x1 && x0 <= square.highX && square.lowY <= y1 && y0 <= square.highY)
         BuildMesh();
 }
 

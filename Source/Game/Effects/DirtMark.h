@@ -1,6 +1,7 @@
 // cDirtMark: a scorch or crater stain lying on the terrain around its
 // position: a square mesh over the height map, drawn with its own texture
-// through "shaders\materials\dirtmark.mat". It follows the ground when a
+// through "shaders\materials\dirtmark.mat", its model placed, turned and
+// scaled as the entity is (the square with it). It follows the ground when a
 // change of the height map touches its square, stays opaque for
 // DisappearAfter seconds of game time, fades out over half that time more
 // and then ends its life. Placed by the dirt-mark sub-effect as a copy of a
@@ -22,6 +23,15 @@ struct cDirtMarkVertex
 {
     tVec3<float> position;
     float u, v;
+};
+
+// Where the decal's model stands: the mark's position, orientation and
+// scale, which its mesh is built for.
+struct cDirtMarkPlacement
+{
+    tVec3<float> position;
+    Quaternion orientation{0, 0, 0, 1};
+    tVec3<float> scale{1, 1, 1};
 };
 
 // The decal's mesh, its vertices row by row.
@@ -59,8 +69,10 @@ public:
     // The fade runs on the game-logic timer while the mark is active.
     void Activate() override;
     void Deactivate() override;
-    // A placed mark lies down again at its new place.
+    // A placed mark lies down again at its new place, heading and size.
     void SetPos(const tVec3<float>& pos) override;
+    void SetRot(const Quaternion& rot) override;
+    void SetScale(const tVec3<float>& scale) override;
 
     // Picks the rotation (when RandomRot), makes the material and builds the decal.
     virtual void Revive();
@@ -72,12 +84,15 @@ public:
     uint32_t Fade(int slot);
     void ResetAge() { m_Age = 0; }
 
-    // The mesh of a decal of half side `radius` turned by `rotation` around
-    // `position` over the map: x and y relative to the position, heights
-    // absolute. False (nothing to draw) for a square of no cells or of more
-    // than kMaxVertices vertices.
-    static bool MakeMesh(const cTerrainMap& heights, const tVec3<float>& position, float radius, float rotation,
-                         cDirtMarkMesh& mesh);
+    // The mesh of a decal of half side `radius`, its texture turned by
+    // `rotation`, for a model placed so: its vertices lie on the map's grid
+    // corners under the placed square, given in the model's own space.
+    // False (nothing to draw) for a square of no cells, of more than
+    // kMaxVertices vertices, or flattened by a scale of 0.
+    static bool MakeMesh(const cTerrainMap& heights, const cDirtMarkPlacement& placement, float radius,
+                         float rotation, cDirtMarkMesh& mesh);
+    // The mark's own placement.
+    cDirtMarkPlacement GetPlacement() const { return {GetPos(), GetRot(), GetScale()}; }
 
     virtual float GetRadius() const { return m_Radius; }
     virtual void SetRadius(float radius) { m_Radius = radius; }
@@ -102,6 +117,8 @@ public:
 private:
     void Unbind();
     void ApplyColour();
+    // Once revived, the decal follows every move of the mark.
+    void RebuildWhenRevived();
 
     float m_Radius = 20.0f;
     CString m_Texture;

@@ -43,9 +43,12 @@ cMarkEffectServer& cMarkEffectServer::Instance()
     return *server;
 }
 
-cMarkEffectServer::cMarkEffectServer()
+cMarkEffectServer::cMarkEffectServer() : m_Material(std::make_unique<cMaterial>())
 {
     SetName("Mark Server");
+    // Read as the game starts, which makes the server: a broken file stops
+    // the start rather than the first unit that leaves a track.
+    LoadMaterialOrPassOn(*m_Material, kMarkMaterialFile);
     VisualTimerServer.AddTimer(kTickSlot, this, &cMarkEffectServer::Tick);
 }
 
@@ -111,13 +114,6 @@ float cMarkEffectServer::OpacityOf(int fadeTime)
 
 void cMarkEffectServer::Draw(const cTerrainView& view)
 {
-    // The material is read when the first marks are drawn: a game or a data
-    // tree without marks never needs the file.
-    if (!m_Material && m_Marks.GetCount() > 0)
-    {
-        m_Material = std::make_unique<cMaterial>();
-        LoadMaterialOrPassOnOnce(*m_Material, kMarkMaterialFile);
-    }
     for (const cMarkEffectEntry* mark : m_Marks)
     {
         cTexture* texture = nullptr;

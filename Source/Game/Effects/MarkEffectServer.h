@@ -68,9 +68,13 @@ public:
     // The ticks of the fade at the end of a mark's life.
     static constexpr int kFadeTicks = 48;
 
-    // The program's server, made on first use and kept to the end.
+    // The program's server, made on first use (the game's start) and kept
+    // to the end.
     static cMarkEffectServer& Instance();
 
+    // Reads "shaders\materials\mark.mat": a file that cannot be read is
+    // raised, or told once in the editor form (the marks then draw with the
+    // material's default pass).
     cMarkEffectServer();
     ~cMarkEffectServer() override;
     cMarkEffectServer(const cMarkEffectServer&) = delete;
@@ -107,5 +111,5 @@ private:
     // Textures by name, each holding one reference; null for a name that
     // does not load, so that it is looked for once.
     tHashMap<cTexture*, CString, 251> m_Textures;
-    std::unique_ptr<cMaterial> m_Material; // read when marks are first drawn
+    std::unique_ptr<cMaterial> m_Material;
 };

@@ -1,5 +1,6 @@
 #include "Game/Terrain/LandscapeModel.h"
 
+#include "Common/Math/Quaternion.h"
 #include "Common/Scene/Material.h"
 #include "Common/Scene/MaterialPass.h"
 #include "Common/Scene/Models/Meshes/BaseMeshKinds.h"
@@ -97,11 +98,18 @@ void cLandscapeModel::Rebuild(const void* vertices, int count, size_t bytes, con
 void cLandscapeModel::Place(const tVec2& origin, const tVec3<float>& worldMin, const tVec3<float>& worldMax)
 {
     const tVec3<float> offset = {origin.x, origin.y, 0};
-    const tVec3<float> localMin = worldMin - offset, localMax = worldMax - offset;
+    Place(offset, IdentityQuaternion, {1, 1, 1}, worldMin - offset, worldMax - offset);
+}
+
+void cLandscapeModel::Place(const tVec3<float>& position, const Quaternion& rotation, const tVec3<float>& scale,
+                            const tVec3<float>& localMin, const tVec3<float>& localMax)
+{
     m_Object->SetBox(localMin, localMax);
     m_Model->GetModelDefinition()->SetBox(localMin, localMax);
     m_Model->SetBox(localMin, localMax);
-    m_Model->SetPosition(offset);
+    m_Model->SetPosition(position);
+    m_Model->SetRotation(rotation);
+    m_Model->SetScale(scale);
     // Filed again from scratch: the cells may be the same while the height
     // range they were given is not.
     m_Model->InvalidateHulls();

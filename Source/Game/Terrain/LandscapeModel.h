@@ -28,6 +28,7 @@ class cModel;
 class cScene;
 class cTexture;
 struct cLandscapeVertex;
+struct Quaternion;
 
 class cLandscapeModel
 {
@@ -55,6 +56,10 @@ public:
     // it again in the scene's sector grid (a changed height range changes
     // the cells it covers).
     void Place(const tVec2& origin, const tVec3<float>& worldMin, const tVec3<float>& worldMax);
+    // The same for a mesh in a space of its own: the model is scaled, then
+    // turned, then moved to the position, its box given in that space.
+    void Place(const tVec3<float>& position, const Quaternion& rotation, const tVec3<float>& scale,
+               const tVec3<float>& localMin, const tVec3<float>& localMax);
     // The tile in layer 0, the detail texture in layer 1; each layer takes
     // its own reference. A null texture leaves its layer alone.
     void SetTextures(cTexture* tile, cTexture* detail);

@@ -307,12 +307,12 @@ cByteTerrainMap::cByteTerrainMap(const cIASection& section, float worldWidth, fl
 }
 
 // After a save as after a load, the cells hold only what a load of the
-// file gives. A map without a legend keeps its values: clearing it would
-// lose every stored cell.
+// file gives: values the legend names. A map without a legend names none
+// and reads all 0; the file written keeps the cells as they were.
 void cByteTerrainMap::Serialize(cFile& file, bool reading, int version)
 {
     tCellTerrainMap::Serialize(file, reading, version);
-    if ((!reading || IsPresent()) && GetTransfer() != 0 && GetLegend().count > 0)
+    if ((!reading || IsPresent()) && GetTransfer() != 0)
         ClampToLegend();
 }
 

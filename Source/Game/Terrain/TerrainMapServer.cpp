@@ -7,6 +7,7 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LogChannel.h"
+#include "Common/System/UnreadFiles.h"
 #include "Common/Win32/GfxApi.h"
 #include "Game/Terrain/TerrainMap.h"
 
@@ -34,6 +35,20 @@ std::unique_ptr<cTerrainMap> MakeMap(const cIASection& section, float width, flo
     if (kind == "WordMap")
         return std::make_unique<cWordTerrainMap>(section, width, length, fileName);
     return nullptr;
+}
+
+bool IsRequired(const CString& name)
+{
+    for (const char* required : cTerrainMapServer::kRequiredMaps)
+        if (name == required)
+            return true;
+    return false;
+}
+
+// Levels up to version 4 hold no "Visibility" map.
+bool IsLeftOutOf(int version, const cTerrainMap& map)
+{
+    return version <= kTerrainMapsSkipVisibilityUpTo && map.GetName() == kVisibility;
 }
 } // namespace
 
@@ -66,14 +81,36 @@ void cTerrainMapServer::CreateMaps(float worldWidth, float worldLength, const CS
     const cInfErrorCatcher errors;
     const cInfAnalyzer document(fileName, true);
     if (errors.GetCount() > 0)
-        throw cFileException(0, fileName, errors.GetFirst());
+        cUnreadFiles::Raise(cFileException(0, fileName, errors.GetFirst()), fileName);
     const cIASection& root = *document.GetRoot();
     for (int i = 0; i < root.GetSectionCount(); ++i)
-        if (std::unique_ptr<cTerrainMap> map = MakeMap(*root.GetSectionAt(i), worldWidth, worldLength, fileName))
-            m_Maps.Add(map.release());
+        AddMap(*root.GetSectionAt(i), worldWidth, worldLength, fileName);
+    // No world is made without these, in either form.
     for (const char* name : kRequiredMaps)
         if (!FindMap(name))
             throw cFileException(0, fileName, CString("section \"") + name + "\": missing (the game needs this map)");
+}
+
+// A broken section is raised in play. In the editor form a map the game
+// does without is told once and left out, as a map of an unknown type is;
+// a map it needs is raised there too, for no world is made without it.
+void cTerrainMapServer::AddMap(const cIASection& section, float worldWidth, float worldLength,
+                               const CString& fileName)
+{
+    std::unique_ptr<cTerrainMap> map;
+    try
+    {
+        map = MakeMap(section, worldWidth, worldLength, fileName);
+    }
+    catch (const cException& error)
+    {
+        if (IsRequired(section.Name()))
+            throw;
+        cUnreadFiles::PassOn(error, fileName);
+        return;
+    }
+    if (map)
+        m_Maps.Add(map.release());
 }
 
 cTerrainMap* cTerrainMapServer::FindMap(const CString& name)
@@ -100,24 +137,27 @@ void cTerrainMapServer::Serialize(cFile& file, bool reading, int version)
     else
         file.Write(tag, kTagLength);
     for (cTerrainMap* map : m_Maps)
-    {
-        if (version <= kTerrainMapsSkipVisibilityUpTo && map->GetName() == kVisibility)
-            continue;
-        map->Serialize(file, reading, version);
-    }
+        if (!IsLeftOutOf(version, *map))
+            map->Serialize(file, reading, version);
     if (reading)
-        WarnAboutRead(file);
+        LogMapsLeftAtDefaults(file, version);
 }
 
-// A level that lacks a map or carries bytes nobody reads was written by
-// another set of maps: it loads, but the designer should know.
-void cTerrainMapServer::WarnAboutRead(const cFile& file) const
+// A level written by another set of maps, or by an older version without
+// some of them, loads as it is: a map it lacks or holds at another size
+// keeps its defaults. That is no fault of the level and shows no box; the
+// release log keeps a line for whoever looks for a map's cells.
+void cTerrainMapServer::LogMapsLeftAtDefaults(const cFile& file, int version) const
 {
     for (const cTerrainMap* map : m_Maps)
-        if (map->GetTransfer() != 0 && !map->IsA<cBitTerrainMap>() && !map->IsPresent())
-            WarningLog.Print((file.GetName() + ": terrain map \"" + map->GetName() + "\" not stored, left at defaults").GetString());
+    {
+        const bool stored = map->GetTransfer() != 0 && !map->IsA<cBitTerrainMap>() && !IsLeftOutOf(version, *map);
+        if (stored && !map->IsPresent())
+            ReleaseLog.Print((file.GetName() + ": terrain map \"" + map->GetName() + "\" not stored, left at defaults")
+                                 .GetString());
+    }
     if (file.Tell() < file.GetLength())
-        WarningLog.Print((file.GetName() + ": bytes after the last terrain map were not read").GetString());
+        ReleaseLog.Print((file.GetName() + ": bytes after the last terrain map were not read").GetString());
 }
 
 void cTerrainMapServer::Resize(float newWidth, float newLength, float offsetX, float offsetY)

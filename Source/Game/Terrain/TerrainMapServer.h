@@ -31,7 +31,9 @@ public:
 
     // Reads the file and makes its maps for a world of that size; the
     // version source gives the file version of the level being read.
-    // Throws cFileException for a broken or incomplete file.
+    // Throws cFileException for a broken or incomplete file; in the editor
+    // form only for a file without a map the game needs or with such a
+    // map's section broken, the other faults told once (cUnreadFiles).
     cTerrainMapServer(float worldWidth, float worldLength, std::function<int()> fileVersion,
                       const CString& fileName = kFileName);
     ~cTerrainMapServer() override;
@@ -48,8 +50,9 @@ public:
 
 private:
     void CreateMaps(float worldWidth, float worldLength, const CString& fileName);
+    void AddMap(const cIASection& section, float worldWidth, float worldLength, const CString& fileName);
     void OnHeightMapChanged();
-    void WarnAboutRead(const cFile& file) const;
+    void LogMapsLeftAtDefaults(const cFile& file, int version) const;
 
     tArray<cTerrainMap*> m_Maps; // owned
     std::function<int()> m_FileVersion;

@@ -75,7 +75,7 @@ inline const std::string kStartupGuiFile =
 // The materials the game reads whatever it shows, each one plain pass.
 inline constexpr const char* kStartupMaterials[] = {
     "shaders/materials/solidflat_alpha.mat", "shaders/materials/selection.mat",
-    "shaders/materials/infodisc.mat", "shaders/materials/landscape.mat"};
+    "shaders/materials/infodisc.mat", "shaders/materials/landscape.mat", "shaders/materials/mark.mat"};
 
 // `tree` writes a file's content at a path relative to its root (cTempTree does).
 template <class tTree>

@@ -96,11 +96,12 @@ protected:
 TEST_F(DirtMark, TheMeshCoversItsSquareOnTheGridWithTheTexturesMiddleOnTheMark)
 {
     cDirtMarkMesh mesh;
-    ASSERT_TRUE(cDirtMark::MakeMesh(*m_Heights, {10.5f, 12.5f, 3}, 2, 0, mesh));
+    ASSERT_TRUE(cDirtMark::MakeMesh(*m_Heights, {{10.5f, 12.5f, 3}}, 2, 0, mesh));
     // The square [8.5, 12.5] x [10.5, 14.5] lies within grid lines 8..13 and 10..15.
     EXPECT_EQ(mesh.columns, 6);
     EXPECT_EQ(mesh.rows, 6);
-    const float lift = 0.01f + 0.05f;
+    // Heights from the mark's own, 3 over the ground's zero.
+    const float lift = 0.01f + 0.05f - 3;
     struct cCase
     {
         int column, row;
@@ -126,7 +127,7 @@ TEST_F(DirtMark, TheMeshCoversItsSquareOnTheGridWithTheTexturesMiddleOnTheMark)
               (std::vector<uint16_t>{0, 7, 6, 0, 1, 7}))
         << "split along the landscape's diagonal";
 
-    ASSERT_TRUE(cDirtMark::MakeMesh(*m_Heights, {10.5f, 12.5f, 3}, 2, float(M_PI / 2), mesh));
+    ASSERT_TRUE(cDirtMark::MakeMesh(*m_Heights, {{10.5f, 12.5f, 3}}, 2, float(M_PI / 2), mesh));
     EXPECT_NEAR(mesh.vertices[0].u, 1.125f, 1e-6f) << "turned a quarter about the mark";
     EXPECT_NEAR(mesh.vertices[0].v, -0.125f, 1e-6f);
 }
@@ -134,13 +135,15 @@ TEST_F(DirtMark, TheMeshCoversItsSquareOnTheGridWithTheTexturesMiddleOnTheMark)
 TEST_F(DirtMark, SamplesOutsideTheMapTakeTheEdgeAndTooBigOrEmptySquaresBuildNothing)
 {
     cDirtMarkMesh mesh;
-    ASSERT_TRUE(cDirtMark::MakeMesh(*m_Heights, {0.5f, 0.5f, 0}, 3, 0, mesh));
+    ASSERT_TRUE(cDirtMark::MakeMesh(*m_Heights, {{0.5f, 0.5f, 0}}, 3, 0, mesh));
     // Vertex (0, 0) is cell (-3, -3): clamped to (0, 0).
     EXPECT_NEAR(mesh.vertices[0].position.z, 0.06f, 1e-5f);
-    EXPECT_FALSE(cDirtMark::MakeMesh(*m_Heights, {20, 20, 0}, 200, 0, mesh)) << "401 x 401 vertices";
-    EXPECT_FALSE(cDirtMark::MakeMesh(*m_Heights, {20, 20, 0}, 0, 0, mesh));
-    EXPECT_FALSE(cDirtMark::MakeMesh(*m_Heights, {20, 20, 0}, std::nanf(""), 0, mesh));
-    EXPECT_FALSE(cDirtMark::MakeMesh(*m_Heights, {1e30f, 20, 0}, 2, 0, mesh));
+    EXPECT_FALSE(cDirtMark::MakeMesh(*m_Heights, {{20, 20, 0}}, 200, 0, mesh)) << "401 x 401 vertices";
+    EXPECT_FALSE(cDirtMark::MakeMesh(*m_Heights, {{20, 20, 0}}, 0, 0, mesh));
+    EXPECT_FALSE(cDirtMark::MakeMesh(*m_Heights, {{20, 20, 0}}, std::nanf(""), 0, mesh));
+    EXPECT_FALSE(cDirtMark::MakeMesh(*m_Heights, {{1e30f, 20, 0}}, 2, 0, mesh));
+    EXPECT_FALSE(cDirtMark::MakeMesh(*m_Heights, {{20, 20, 0}, {0, 0, 0, 1}, {1, 0, 1}}, 2, 0, mesh))
+        << "flattened by its scale";
 }
 
 TEST_F(DirtMark, AChangeThatMeetsItsSquareRebuildsItAndACraterIsSuchAChange)
@@ -157,6 +160,14 @@ TEST_F(DirtMark, AChangeThatMeetsItsSquareRebuildsItAndACraterIsSuchAChange)
     cLandscapeDeformation crater;
     crater.Deform(m_Maps, nullptr, {21, 21, 0});
     EXPECT_NEAR(DecalHeight(*mark, 21), middle - crater.GetStrength(), 1e-2f) << "a crater beside it";
+
+    // Stretched three times along x, its square reaches from 14.5 to 26.5:
+    // vertex 29 lies on the corner of cell (15, 20), far past its radius.
+    mark->SetScale({3, 1, 1});
+    const float stretched = DecalHeight(*mark, 29);
+    m_Heights->SetValue(15, 20, m_Heights->GetValue(15, 20) + 256);
+    m_Heights->NotifyChanged(15, 20, 1, 1);
+    EXPECT_NEAR(DecalHeight(*mark, 29), stretched + 2, 1e-4f) << "under the stretched square";
 }
 
 TEST_F(DirtMark, ItStaysOpaqueFadesOverHalfItsTimeAndThenLeavesTheWorld)

@@ -126,6 +126,12 @@ bool Ran(const cEffectServer& server, const char* effect)
 class MarkEffects : public cEffectsTest
 {
 protected:
+    void SetUp() override
+    {
+        // The game's start makes the server, reading the bundled material.
+        const cDataRootGuard bundled(VANTREL_DATA_DIR);
+        cMarkEffectServer::Instance();
+    }
     void TearDown() override
     {
         cMarkEffectServer::Instance().DeleteAll();

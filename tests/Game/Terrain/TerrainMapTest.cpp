@@ -163,8 +163,8 @@ TEST_F(TerrainMaps, AStoredMapOfAnotherSizeIsSkippedWholeAndKeepsDefaults)
 {
     const cTempTree& tree = fixture.Tree();
     tree.Write("Inf/TerrainMaps.inf", "[HeightMap]\n{\ntype = WordMap\nBlockSize = 1, 1\n}\n"
-                                      "[TerrainType]\n{\ntype = ByteMap\nBlockSize = 1, 1\n}\n"
-                                      "[Passability]\n{\ntype = ByteMap\nBlockSize = 1, 1\n}\n"
+                                      "[TerrainType]\n{\ntype = ByteMap\nBlockSize = 1, 1\n}\n" +
+                                          FixtureByteMap("Passability", 1) +
                                       "[LowResHeightMap]\n{\ntype = WordMap\nBlockSize = 1, 1\n}\n"
                                       "[FOWMap]\n{\ntype = ByteMap\nBlockSize = 1, 1\n}\n"
                                       "[StaticFOWMap]\n{\ntype = ByteMap\nBlockSize = 1, 1\nTransfer = 0\n}\n"
@@ -174,31 +174,45 @@ TEST_F(TerrainMaps, AStoredMapOfAnotherSizeIsSkippedWholeAndKeepsDefaults)
     cTerrainMapServer big(128, 128, nullptr);
     const std::string block = "TerrainMaps" + StoredMap("HeightMap", 100, 100, Cells(10000, 2, 9), 7) +
                               StoredMap("TerrainType", 100, 100, Cells(10000, 1, 9), 7) +
-                              StoredMap("Passability", 128, 128, Cells(128 * 128, 1, 5), 7);
+                              StoredMap("Passability", 128, 128, Cells(128 * 128, 1, 2), 7);
     ReadBlock(big, tree, block, 7);
     EXPECT_EQ(big.FindMap("HeightMap")->GetValue(50, 50), 0u);
     EXPECT_EQ(big.FindMap("TerrainType")->GetValue(50, 50), 0u);
     // Read after two skips of 20000 and 10000 bytes: still in step.
-    EXPECT_EQ(big.FindMap("Passability")->GetValue(127, 127), 5u);
+    EXPECT_EQ(big.FindMap("Passability")->GetValue(127, 127), 2u);
 }
 
 // A value past the legend is stored as it is, and reads 0 after the save
-// as after a load of what was saved.
+// as after a load of what was saved. A map without a legend names no value:
+// every cell reads 0.
 TEST_F(TerrainMaps, ByteMapValuesPastTheLegendReadZeroAfterASaveOrALoad)
 {
-    Map("TerrainType").SetValue(0, 0, 3);
-    Map("TerrainType").SetValue(1, 0, 2);
-    Map("Visibility").SetValue(0, 0, 7); // no legend: kept
-    const std::string bytes = WriteBlock(server, fixture.Tree(), "clamp.bin");
-    const size_t cells = bytes.find("TerrainType") + std::strlen("TerrainType") + 1 + 2 * sizeof(float);
-    EXPECT_EQ(bytes[cells], 3) << "stored as it was";
-    EXPECT_EQ(Map("TerrainType").GetValue(0, 0), 0u);
-    EXPECT_EQ(Map("TerrainType").GetValue(1, 0), 2u);
-    Map("TerrainType").SetValue(0, 0, 3);
-    ReadBlock(server, fixture.Tree(), bytes, 7);
-    EXPECT_EQ(Map("TerrainType").GetValue(0, 0), 0u);
-    EXPECT_EQ(Map("TerrainType").GetValue(1, 0), 2u);
-    EXPECT_EQ(Map("Visibility").GetValue(0, 0), 7u);
+    fixture.Tree().Write("Inf/TerrainMaps.inf", kFixtureMaps + "[Unnamed]\n{\ntype = ByteMap\nBlockSize = 1, 1\n}\n");
+    cTerrainMapServer maps(kWorldWidth, kWorldLength, nullptr);
+    cTerrainMap& types = *maps.FindMap("TerrainType");
+    cTerrainMap& unnamed = *maps.FindMap("Unnamed");
+    const auto setValues = [&] {
+        types.SetValue(0, 0, 3);
+        types.SetValue(1, 0, 2);
+        unnamed.SetValue(0, 0, 7);
+        unnamed.SetValue(1, 0, 1);
+    };
+    setValues();
+    const std::string bytes = WriteBlock(maps, fixture.Tree(), "clamp.bin");
+    const size_t typeCells = bytes.find("TerrainType") + std::strlen("TerrainType") + 1 + 2 * sizeof(float);
+    const size_t unnamedCells = bytes.find("Unnamed") + std::strlen("Unnamed") + 1 + 2 * sizeof(float);
+    EXPECT_EQ(bytes.substr(typeCells, 2), "\x03\x02") << "stored as they were";
+    EXPECT_EQ(bytes.substr(unnamedCells, 2), "\x07\x01");
+    for (const char* when : {"saved", "loaded"})
+    {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(types.GetValue(0, 0), 0u);
+        EXPECT_EQ(types.GetValue(1, 0), 2u);
+        EXPECT_EQ(unnamed.GetValue(0, 0), 0u);
+        EXPECT_EQ(unnamed.GetValue(1, 0), 0u);
+        setValues();
+        ReadBlock(maps, fixture.Tree(), bytes, 7);
+    }
 }
 
 TEST_F(TerrainMaps, BrokenBlocksAreErrorsNamingTheMap)

@@ -49,9 +49,30 @@ private:
     int m_Side;
 };
 
-// Every map the game needs, plus a three-entry byte legend, a word map, a
-// bit map and a map kept out of levels.
-inline const char* const kFixtureMaps = R"(
+// A legend of three values, 0 to 2: a byte map's cells past it read 0
+// after a save or a load.
+inline std::string FixtureLegend(const char* first, const char* second, const char* third)
+{
+    std::string legend = "[Values]\n{\n";
+    const char* const colours[] = {"255, 0, 0, 128", "0, 255, 0, 64", "0, 0, 255, 200"};
+    const char* const names[] = {first, second, third};
+    for (int value = 0; value < 3; ++value)
+        legend += std::string("[") + names[value] + "]\n{\nValue = " + std::to_string(value) +
+                  "\nColor = " + colours[value] + "\n}\n";
+    return legend + "}\n";
+}
+
+// A byte map of one-unit or two-unit cells with the three-value legend.
+inline std::string FixtureByteMap(const char* name, int block)
+{
+    const std::string size = std::to_string(block);
+    return std::string("[") + name + "]\n{\ntype = ByteMap\nBlockSize = " + size + ", " + size + "\n" +
+           FixtureLegend("Low", "Middle", "High") + "}\n";
+}
+
+// Every map the game needs: a word map, a bit map, maps kept out of levels
+// and byte maps of three legend values.
+inline const std::string kFixtureMaps = std::string(R"(
 [HeightMap]
 {
 type = WordMap
@@ -80,46 +101,9 @@ BlockSize = 1, 1
 {
 type = ByteMap
 BlockSize = 1, 1
-[Values]
-{
-[Open]
-{
-Value = 0
-Color = 255, 0, 0, 128
-}
-[Road]
-{
-Value = 1
-Color = 0, 255, 0, 64
-}
-[Marsh]
-{
-Value = 2
-Color = 0, 0, 255, 200
-}
-}
-}
-[Visibility]
-{
-type = ByteMap
-BlockSize = 1, 1
-}
-[Passability]
-{
-type = ByteMap
-BlockSize = 1, 1
-}
-[PathfinderMap]
-{
-type = ByteMap
-BlockSize = 2, 2
-}
-[VehiclePathfinderMap]
-{
-type = ByteMap
-BlockSize = 2, 2
-}
-)";
+)") + FixtureLegend("Open", "Road", "Marsh") + "}\n" +
+                                        FixtureByteMap("Visibility", 1) + FixtureByteMap("Passability", 1) +
+                                        FixtureByteMap("PathfinderMap", 2) + FixtureByteMap("VehiclePathfinderMap", 2);
 
 // A data tree holding the maps file; the resolver looks there while it lives.
 class cTerrainFixture

@@ -4,9 +4,13 @@
 // while their movers step; a helicopter flying over it keeps the height its
 // mover gives it and sinks with the ground only as its mover eases it down.
 // A scorch mark's decal is a dynamic mesh: widened by a designer and its
-// ground then raised, it remakes its dynamic buffers at the new sizes.
+// ground then raised, it remakes its dynamic buffers at the new sizes;
+// turned and stretched by a designer, it lies on the ground under the
+// turned, stretched square.
+#include "Common/Math/Matrix.h"
 #include "Common/Scene/Models/Meshes/BaseMeshKinds.h"
 #include "Common/Scene/Models/Meshes/BufferCopy.h"
+#include "Common/Scene/Roots/Model.h"
 #include "Common/Win32/IndexBuffer.h"
 #include "Common/Win32/VertexBuffer.h"
 #include "Game/AI/AICommand.h"
@@ -24,9 +28,11 @@
 #include "Game/Locomotion/VehicleMoverProps.h"
 #include "Game/Terrain/LandscapeDeformation.h"
 #include "Game/Terrain/LandscapeModel.h"
+#include "Game/Terrain/TerrainMap.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -140,7 +146,9 @@ TEST_F(CraterGameTest, AScorchOnRaisedGroundRemakesItsDynamicMeshAtTheNewSizes)
     // The buffers hold the mesh over the ground as it is, in dynamic buffers of its sizes.
     const auto expectMeshOverTheGround = [&](const char* when) {
         cDirtMarkMesh expected;
-        ASSERT_TRUE(cDirtMark::MakeMesh(*heights, at, mark->GetRadius(), mark->GetRotation(), expected)) << when;
+        ASSERT_TRUE(cDirtMark::MakeMesh(*heights, mark->GetPlacement(), mark->GetRadius(), mark->GetRotation(),
+                                        expected))
+            << when;
         cVertexBuffer& vertices = *mesh.GetStream(0);
         cIndexBuffer& indices = mesh.GetIndexBuffer();
         EXPECT_EQ(vertices.GetUsage(), uint32_t(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)) << when;
@@ -166,6 +174,67 @@ TEST_F(CraterGameTest, AScorchOnRaisedGroundRemakesItsDynamicMeshAtTheNewSizes)
     ASSERT_GT(GroundAt(at), groundBefore + kCraterDepth / 2) << "the ground rose";
     EXPECT_GT(mesh.GetStream(0)->GetVertexCount(), placedVertices) << "remade at the wider square's size";
     expectMeshOverTheGround("raised");
+    mark->Destruct();
+    EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
+}
+
+// A designer turns a placed scorch to a heading and stretches it: the model
+// takes the mark's place, heading and scale, and every vertex it draws lies
+// on a corner of the ground's grid, at that corner's height and lift. The
+// texture lies on the square turned and stretched so, its middle on the
+// mark; the mesh reaches the grid lines just past that square's corners.
+TEST_F(CraterGameTest, AScorchTurnedAndStretchedLiesOnTheGroundUnderItsTurnedStretchedSquare)
+{
+    cTrace trace;
+    int32_t now = 0;
+    cGame game(ClockedRecordingServices(trace, now));
+    game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+    const auto* scorch = ObjectCast<cDirtMark>(game.GetPrototypes()->Find("Scorch"));
+    ASSERT_NE(scorch, nullptr);
+    auto* mark = ObjectCast<cDirtMark>(scorch->Clone(&cEntity::kShareCompanions));
+    const tVec3<float> at = {120.5f, 190.5f, GroundAt({120.5f, 190.5f, 0})};
+    mark->SetPos(at);
+    mark->SetRandomRot(false);
+    mark->Init();
+    ASSERT_NE(mark->GetDecal(), nullptr);
+    const float heading = 0.5f;
+    const tVec3<float> scale = {2.0f, 0.5f, 3.0f};
+    mark->SetRot({0, 0, std::sin(heading / 2), std::cos(heading / 2)});
+    mark->SetScale(scale);
+
+    cModel& model = mark->GetDecal()->GetModel();
+    const Matrix4& toWorld = model.GetWorldMatrix();
+    const cTerrainMap* heights = GetEffectHost().GetHeightMap();
+    ASSERT_NE(heights, nullptr);
+    cVertexBuffer& buffer = *mark->GetDecal()->GetMesh().GetStream(0);
+    const cVertexView view(buffer);
+    // A heading a turns the mark's x axis to (cos a, -sin a).
+    const double c = std::cos(heading), s = std::sin(heading), radius = mark->GetRadius();
+    double lowX = HUGE_VAL, highX = -HUGE_VAL, lowY = HUGE_VAL, highY = -HUGE_VAL;
+    for (uint32_t i = 0; i < buffer.GetVertexCount(); ++i)
+    {
+        cDirtMarkVertex vertex;
+        std::memcpy(&vertex, view.Get() + i * sizeof vertex, sizeof vertex);
+        const tVec3<float> world = TransformPoint(vertex.position, toWorld);
+        SCOPED_TRACE(testing::Message() << "vertex " << i << " at " << world.x << ", " << world.y);
+        const float cornerX = std::round(world.x), cornerY = std::round(world.y);
+        EXPECT_NEAR(world.x, cornerX, 1e-3f) << "on a grid line";
+        EXPECT_NEAR(world.y, cornerY, 1e-3f);
+        const float ground = float(heights->GetValue(int(cornerX), int(cornerY))) * heights->GetScale() +
+                             heights->GetTranslation();
+        EXPECT_NEAR(world.z, ground + 0.06f, 1e-3f) << "on the ground, lifted";
+        const double dx = world.x - at.x, dy = world.y - at.y;
+        EXPECT_NEAR(vertex.u, (dx * c - dy * s) / (scale.x * 2 * radius) + 0.5, 1e-4) << "the texture turned";
+        EXPECT_NEAR(vertex.v, (dx * s + dy * c) / (scale.y * 2 * radius) + 0.5, 1e-4);
+        lowX = std::min(lowX, double(world.x)), highX = std::max(highX, double(world.x));
+        lowY = std::min(lowY, double(world.y)), highY = std::max(highY, double(world.y));
+    }
+    // The stretched square's half extents along the world's axes.
+    const double halfX = radius * (scale.x * c + scale.y * s), halfY = radius * (scale.x * s + scale.y * c);
+    EXPECT_NEAR(lowX, std::floor(at.x - halfX), 1e-3);
+    EXPECT_NEAR(highX, std::ceil(at.x + halfX), 1e-3);
+    EXPECT_NEAR(lowY, std::floor(at.y - halfY), 1e-3);
+    EXPECT_NEAR(highY, std::ceil(at.y + halfY), 1e-3);
     mark->Destruct();
     EXPECT_TRUE(m_Boxes.empty()) << m_Boxes.front();
 }

@@ -4,9 +4,10 @@
 // the materials of the rain (gone, without its technique, or naming a vertex
 // shader outside the data tree), the grass and the selection, the poles'
 // model (gone) and the trees' (no model), a shade file cut short, the scorch
-// marks' material, the row of the idle activity and the medic the
-// insurgent riflemen are made with. Played, the error reaches the caller
-// that loaded the level, stepped the frame or set out the squads; in the
+// marks' material, the mark server's, the row of the idle activity and the
+// medic the insurgent riflemen are made with. Played, the error reaches the
+// caller that started the game, loaded the level, stepped the frame or set
+// out the squads; in the
 // editor form the designer is told once in a "Vantrel" box and the game
 // goes on with what it has, and a file it could not read is not written
 // over by a save.
@@ -37,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -364,6 +367,52 @@ TEST(SilentDataFaultsGame, AMarksMaterialIsRaisedOnceByTheFrameThatMeetsItOrTold
         EXPECT_NE(raised.find("File Error: DIRTMARK.MAT"), std::string::npos) << raised;
         EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
     }
+}
+
+namespace
+{
+// One line of the case's verdict on the error stream, which the parent reads.
+bool Holds(bool holds, const std::string& what)
+{
+    std::fprintf(stderr, "%s: %s\n", holds ? "holds" : "FAILS", what.c_str());
+    return holds;
+}
+
+// The case in this process, ending it: exit code 0 when every check holds.
+void StartWithoutTheMarkServersMaterial()
+{
+    bool holds = true;
+    {
+        const cDamagedTree data;
+        holds &= Holds(RemoveFrom(data, "shaders/materials/mark.mat"), "the bundled tree has the material");
+        cTrace trace;
+        const std::string raised = ThrownMessage([&] { const cGame game(RecordingServices(trace)); });
+        holds &= Holds(raised.find("File Error: MARK.MAT") != std::string::npos, "played, the start raised: " + raised);
+        holds &= Holds(cGame::Existing() == nullptr && data.boxes.empty(), "no game, and the error is the caller's");
+
+        cSilentFaultsGame demo(true);
+        holds &= Holds(demo.game.GetWorld() != nullptr, "the editor starts with its level");
+        demo.game.StartGame();
+        for (int frame = 0; frame < 5; ++frame)
+            demo.game.Update();
+        holds &= Holds(data.boxes.size() == 1 && data.boxes[0].rfind("Vantrel: ", 0) == 0 &&
+                           data.boxes[0].find("File Error: MARK.MAT") != std::string::npos,
+                       "told once: " + testing::PrintToString(data.boxes));
+    }
+    std::fprintf(stderr, "%s\n", holds ? "every check held" : "a check failed");
+    std::fflush(stderr);
+    std::_Exit(holds ? 0 : 1);
+}
+} // namespace
+
+// The mark server's material, read by the server as the game's start makes
+// it. Played, the start fails with the reader's error; the editor form,
+// started next, tells it once and opens its level. The server lives as long
+// as its process: the case runs in a process of its own.
+TEST(SilentDataFaultsGame, TheMarkServersMaterialIsRaisedByTheStartOrToldOnceInTheEditorForm)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(StartWithoutTheMarkServersMaterial(), testing::ExitedWithCode(0), "every check held");
 }
 
 TEST(SilentDataFaultsGame, AHitPointFractionThatIsNotANumberShowsOneWarningForEveryUnitThatHoldsIt)
