@@ -47,7 +47,7 @@ cPrismEditField::cPrismEditField(const cIASection& section, cPrismScreen& screen
     m_RetainsFocus = ReadInfFlag(section, "RetainsInputFocus");
     ReadInfColor(section, "Color", m_Color);
     GetSounds().AddSound(kKeyDownSound, &section);
-    m_Text = m_SavedText = m_DefaultText.Left(kMaxTextBytes);
+    m_Text = m_SavedText = m_DefaultText;
     m_Cursor = m_Text.GetLength();
     m_CursorOffset = MeasureWidth(m_Text);
     if (GetAreas().GetCount() > 0)
@@ -64,12 +64,12 @@ cPrismEditField::cPrismEditField(const cIASection& section, cPrismScreen& screen
 
 cPrismEditField::~cPrismEditField() { VisualTimerServer.RemoveCallbacks(this); }
 
-float cPrismEditField::MeasureWidth(const CString& text) const
+float cPrismEditField::MeasureWidth(const CString& text, int maxChars) const
 {
     if (!g_Text)
         return 0.0f;
     g_Text->SetFont(m_Font);
-    return GuiTextWidth(text, kMaxTextBytes, GetAreas().Scales());
+    return GuiTextWidth(text, maxChars, GetAreas().Scales());
 }
 
 void cPrismEditField::UpdateTextArea()
@@ -77,14 +77,14 @@ void cPrismEditField::UpdateTextArea()
     if (m_TextArea < 0)
         return;
     cPrism2dAreas::cRect& area = GetAreas().GetArea(m_TextArea);
-    area.width = MeasureWidth(m_Text);
+    area.width = MeasureWidth(m_Text, kTextAreaMeasuredChars);
     const float height = g_Text ? g_Text->GetFontHeight(m_Font) * ScaleY() : 0.0f;
     area.height = height > 0.0f ? height : 0.0f;
 }
 
 void cPrismEditField::SetText(const CString& text)
 {
-    m_Text = m_SavedText = text.Left(kMaxTextBytes);
+    m_Text = m_SavedText = text;
     UpdateTextArea();
     SetCursor(m_Text.GetLength());
 }
@@ -147,7 +147,7 @@ void cPrismEditField::OnKey(int key)
         case VK_RETURN: OnEnter(); break;
         case VK_ESCAPE: OnEscape(); break;
         case VK_SPACE:
-            if (IsValidChar(' ') && m_Text.GetLength() < m_MaxLength && m_Text.GetLength() < kMaxTextBytes)
+            if (IsValidChar(' ') && m_Text.GetLength() < m_MaxLength)
             {
                 m_Text.Insert(m_Cursor, " ");
                 SetCursor(m_Cursor + 1);
@@ -179,7 +179,7 @@ void cPrismEditField::OnKey(int key)
 
 void cPrismEditField::InsertTyped(char c)
 {
-    if (IsReserved(c) || !IsValidChar(c) || m_Text.GetLength() >= kMaxTextBytes)
+    if (IsReserved(c) || !IsValidChar(c))
         return;
     CString candidate = m_Text.Left(m_Cursor);
     candidate += c;

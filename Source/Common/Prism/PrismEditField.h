@@ -8,13 +8,13 @@
 // SetText (events 34, 30 from the dropped focus, 34). Event 20 follows every
 // key input; 29 and 30 mark the focus coming and going.
 //
-// Texts stay within 1000 bytes, the most its width is measured over; the
-// characters NUL, '"' and '#', which the text renderer and the data files
-// take as codes, are never inserted.
+// The characters NUL, '"' and '#', which the text renderer and the data
+// files take as codes, are never inserted.
 #pragma once
 
 #include "Common/Prism/PrismControl.h"
 
+#include <climits>
 #include <cstdint>
 
 class cPrismEditField : public cPrismControl
@@ -22,7 +22,8 @@ class cPrismEditField : public cPrismControl
     DECLARE_TAGS(cPrismEditField, cRoot);
 
 public:
-    static constexpr int kMaxTextBytes = 1000;
+    // The text area covers at most this many characters of the text.
+    static constexpr int kTextAreaMeasuredChars = 1000;
     static constexpr const char* kKeyDownSound = "OnKeyDownSound";
     // The visual timer slot of the blink tick (every 10 ms), its cycle and
     // the ticks of the cycle during which the cursor shows.
@@ -38,7 +39,7 @@ public:
     void OnInput(const cPrismUserInput& input) override;
     void Render() override;
 
-    // Cut at 1000 bytes; the cursor goes to the end and Escape returns here.
+    // The whole text; the cursor goes to the end and Escape returns here.
     void SetText(const CString& text);
     CString GetText() const { return m_Text; }
     // The text area's size from the text; typing does not resize it.
@@ -62,7 +63,7 @@ private:
     void RecallHistory();
     void SetCursor(int cursor);
     void DropFocus();
-    float MeasureWidth(const CString& text) const;
+    float MeasureWidth(const CString& text, int maxChars = INT_MAX) const;
 
     int m_MaxLength = 0;
     CString m_Font;

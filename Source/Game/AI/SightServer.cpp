@@ -1,7 +1,6 @@
 #include "Game/AI/SightServer.h"
 
 #include "Common/Reflection/Event.h"
-#include "Common/Reflection/MessageLog.h"
 #include "Common/Reflection/NamedObjectCollection.h"
 #include "Common/System/TimerServer.h"
 #include "Game/Entities/EntityHost.h"
@@ -349,8 +348,7 @@ void cSightServer::RestoreSavedSight()
         entry.unit = unit;
         if (!ReadLoadedSight(in, members, entry))
         {
-            MessageLog.PostFormat(kMessageDataWarning, "Unit %s: saved sight not read: %s",
-                                  unit->GetName().GetString(), in.GetFault().GetString());
+            WarnSavedFieldNotRead(unit->GetName(), "sight", in.GetFault());
             return;
         }
     }

@@ -79,8 +79,9 @@ public:
     int GetLiveServerCount() const { return m_LiveServers.GetCount(); }
 
     // For the servers and templates themselves: the next server id; a live
-    // server whose last reference went; a template leaving the collection;
-    // a template that left it whose last server went.
+    // server whose last reference went (or that no start came to hold); a
+    // template leaving the collection; a template that left it whose last
+    // server went.
     int TakeNextId() { return m_NextId++; }
     void DeleteLiveServer(cEffectServer& server);
     void Retire(cEffectServerTemplate& serverTemplate);

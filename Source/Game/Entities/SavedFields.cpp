@@ -1,5 +1,7 @@
 #include "Game/Entities/SavedFields.h"
 
+#include "Common/System/LogChannel.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -116,4 +118,10 @@ bool cSavedFieldReader::AtEnd()
         return true;
     m_Fault.Format("field %d is one too many", m_Field);
     return false;
+}
+
+void WarnSavedFieldNotRead(const CString& unitName, const char* field, const CString& fault)
+{
+    WarningLog.Printf(cLogCause(CString("Saved ") + field + " not read: " + fault), "Unit %s: saved %s not read: %s",
+                      unitName.GetString(), field, fault.GetString());
 }

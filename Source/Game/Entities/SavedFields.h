@@ -4,6 +4,9 @@
 // written as "-". The reader refuses a field that is missing, is not a
 // number, or lies outside the range the caller allows, and says which field
 // it was: "field 3 is out of range".
+//
+// A save game is the player's own file: a unit's field that does not read
+// is told in a "WARNING" box and the unit goes on with its defaults.
 #pragma once
 
 #include "Platform/Framework/String.h"
@@ -54,3 +57,8 @@ private:
     int m_Field = 0;
     CString m_Fault;
 };
+
+// The line "Unit <name>: saved <field> not read: <fault>" on the warning
+// channel. Its box stands for the field and the fault: a save whose soldiers
+// all hold the same broken record shows one.
+void WarnSavedFieldNotRead(const CString& unitName, const char* field, const CString& fault);

@@ -6,7 +6,6 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EditorAttribute.h"
 #include "Common/Reflection/EmbeddedProperty.h"
-#include "Common/Reflection/MessageLog.h"
 #include "Common/Reflection/TerrainTable.h"
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
@@ -22,6 +21,7 @@
 #include "Game/AI/Knowledge.h"
 #include "Game/Entities/EntityController.h"
 #include "Game/Entities/EntityHost.h"
+#include "Game/Entities/SavedFields.h"
 #include "Game/Entities/SavedPoints.h"
 #include "Game/Entities/Shade.h"
 #include "Game/Entities/SquadSightMemo.h"
@@ -810,8 +810,7 @@ void cUnit::ReadSavedPoints(const char* what, const CString& text, std::deque<tV
     std::optional<std::deque<tVec3<float>>> read = ParseSavedPoints(text, fault);
     if (!read)
     {
-        MessageLog.PostFormat(kMessageDataWarning, "Unit %s: saved %s not read: %s", GetName().GetString(), what,
-                              fault.GetString());
+        WarnSavedFieldNotRead(GetName(), what, fault);
         read.emplace();
     }
     points = std::move(*read);

@@ -4,7 +4,6 @@
 #include "Common/Math/SyncMath.h"
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
-#include "Common/Reflection/MessageLog.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Roots/3dNode.h"
 #include "Common/Scene/Roots/Model.h"
@@ -830,8 +829,7 @@ void cSoldierMover::RestoreSavedLocomotion()
     cSavedStance stance;
     if (!m_Biped.ReadState(in, stance.biped) || !ReadStance(in, stance))
     {
-        MessageLog.PostFormat(kMessageDataWarning, "Unit %s: saved locomotion not read: %s",
-                              GetUnit()->GetName().GetString(), in.GetFault().GetString());
+        WarnSavedFieldNotRead(GetUnit()->GetName(), "locomotion", in.GetFault());
         return;
     }
     m_Biped.RestoreState(stance.biped);

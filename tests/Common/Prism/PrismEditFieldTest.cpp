@@ -1,6 +1,6 @@
 // The edit field: typed characters through the frame's key and character
-// messages (two in one frame, filtered, bounded by length, width and the
-// 1000-byte cap), editing keys, the history, Enter and Escape with their
+// messages (two in one frame, filtered, bounded by length and width, long
+// texts), editing keys, the history, Enter and Escape with their
 // events, and what is drawn.
 #include "PrismTextFixture.h"
 
@@ -128,35 +128,30 @@ TEST_F(PrismEditFieldTest, TwoKeysInOneFrameEachInsertTheirOwnCharacter)
     EXPECT_EQ(Text("Wide"), "abC");
 }
 
-TEST_F(PrismEditFieldTest, TextsStopAtTheByteCap)
+TEST_F(PrismEditFieldTest, LongTextsRunToTheMaximumLengthAndSetTextKeepsThemWhole)
 {
-    cPrismEditField& wide = Field("Wide");
+    // Past a thousand characters typing still stops only at "MaxLength":
+    // through the character path and through the Space key without one.
+    Field("Wide").SetText(CString('q', 4998));
     Focus("Wide");
-    for (int i = 0; i < 5000; ++i)
-    {
-        SetTypedCharacter('p');
-        wide.OnInput(cPrismUserInput(cPrismUserInput::eKeyPressed, 'P'));
-        UpdatePressedKeys();
-    }
-    EXPECT_EQ(wide.GetText().GetLength(), cPrismEditField::kMaxTextBytes);
-    wide.SetText(CString('q', 3000));
-    EXPECT_EQ(wide.GetText().GetLength(), cPrismEditField::kMaxTextBytes);
-    EXPECT_EQ(wide.GetCursor(), cPrismEditField::kMaxTextBytes);
+    Type("abc");
+    EXPECT_EQ(Text("Wide"), std::string(4998, 'q') + "ab");
+    Field("Wide").SetText(CString('q', 4999));
+    Tap(VK_SPACE);
+    Tap(VK_SPACE);
+    EXPECT_EQ(Text("Wide"), std::string(4999, 'q') + " ");
+    // The cursor stands after the whole text; the text area covers its first thousand characters.
+    EXPECT_EQ(Field("Wide").GetCursor(), 5000);
+    EXPECT_FLOAT_EQ(Field("Wide").GetCursorOffset(), 4999 * 10.0f + 8.0f) << "a space is 8 wide";
+    EXPECT_FLOAT_EQ(Field("Wide").GetAreas().GetArea(Field("Wide").GetTextArea()).width, 10000.0f);
 
-    // Without a text renderer nothing has a width: the width limit never
-    // stops the text, the cap does.
-    cPrismEditField& narrow = Field("Narrow");
-    Focus("Narrow");
-    cText* renderer = g_Text;
-    g_Text = nullptr;
-    for (int i = 0; i < 1500; ++i)
-    {
-        SetTypedCharacter('p');
-        narrow.OnInput(cPrismUserInput(cPrismUserInput::eKeyPressed, 'P'));
-        UpdatePressedKeys();
-    }
-    g_Text = renderer;
-    EXPECT_EQ(narrow.GetText().GetLength(), cPrismEditField::kMaxTextBytes);
+    // SetText loses nothing of a text longer than the field takes by typing.
+    Field("Five").SetText(CString('r', 3000));
+    Focus("Five");
+    Type("s");
+    Tap(VK_ESCAPE);
+    EXPECT_EQ(Text("Five"), std::string(3000, 'r'));
+    EXPECT_EQ(Field("Five").GetCursor(), 3000);
 }
 
 TEST_F(PrismEditFieldTest, EditingKeysMoveTheCursorAndRemoveCharacters)

@@ -2,7 +2,6 @@
 // raises and in which order, what each side sees, hiding, the neutral side,
 // beacons, a unit leaving the world, and the record a save game keeps.
 #include "Common/Reflection/Class.h"
-#include "Common/Reflection/MessageLog.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/SightServer.h"
 #include "Game/Entities/EntityTestHost.h"
@@ -10,6 +9,7 @@
 #include "Game/Entities/SquadProps.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "SightTestHost.h"
+#include "TestSupport/ShownBoxes.h"
 #include "TestSupport/StdString.h"
 
 #include <gtest/gtest.h>
@@ -93,15 +93,6 @@ protected:
 
 using tEvents = std::vector<std::string>;
 
-// Lines posted to the message log.
-class cSightMessages : public cObject
-{
-public:
-    cSightMessages() { MessageLog.AddEvent(MakeEvent(kMessagePosted, this, &cSightMessages::OnPosted)); }
-    ~cSightMessages() override { MessageLog.RemoveEvent(kMessagePosted, this); }
-    void OnPosted(cObject* argument) { texts.push_back(Str(static_cast<cLogEventArg*>(argument)->text)); }
-    std::vector<std::string> texts;
-};
 } // namespace
 
 TEST_F(SightServerTest, TwoSeersRaiseFirstSightOnceAndLosingBothRaisesLossOnce)
@@ -285,11 +276,13 @@ TEST_F(SightServerTest, ASavedRecordIsTakenWholeByALoadedServerAndADamagedOneIsN
     };
     for (const auto& c : damaged)
     {
-        cSightMessages posted;
+        const cShownBoxes shown;
         std::vector<std::string> texts = saved;
         texts[2] = c.text;
         load(texts);
-        EXPECT_EQ(posted.texts, (tEvents{"Unit U3: saved sight not read: " + std::string(c.fault)})) << c.text;
+        ASSERT_EQ(shown.boxes.size(), 1u) << c.text;
+        EXPECT_TRUE(shown.Begins(0, "WARNING: Unit U3: saved sight not read: " + std::string(c.fault)))
+            << shown.boxes[0];
         for (const auto& unit : units)
             EXPECT_EQ(server->FindObserver(*unit), nullptr) << c.text;
         EXPECT_FALSE(a.GetPositionFlag()) << "every unit is tested again";

@@ -1,7 +1,7 @@
 // An entity's own effect server as the game makes it: from the entity's
 // effect-server template (not live, deleted with the entity), its "Pos"
 // published once and kept current in place, effects started and stopped
-// by name (an unknown name goes to the message log), and the editor's lists
+// by name (an unknown name is raised once), and the editor's lists
 // of templates and of one template's effects.
 #include "EffectTestSupport.h"
 
@@ -15,6 +15,7 @@
 #include "Game/Entities/EntityCompanions.h"
 #include "Game/Entities/WeaponType.h"
 #include "TestSupport/StdString.h"
+#include "TestSupport/ThrownMessage.h"
 
 namespace
 {
@@ -60,8 +61,11 @@ TEST_F(EntityEffects, AnEntityRunsItsEffectsOnItsOwnServerAtItsPlace)
 
     tank->StartEffect("Hit");
     EXPECT_EQ(m_Host.conversations, std::vector<std::string>{"Ouch:0"});
-    tank->StartEffect("Hti");
-    EXPECT_EQ(m_Messages.lines, std::vector<std::string>{"Hti not found in EffectServer:Tank"});
+    // A name the template lacks is the entity's data's fault: raised at its first meeting.
+    EXPECT_EQ(ThrownMessage([&] { tank->StartEffect("Hti"); }), "Hti not found in EffectServer:Tank");
+    EXPECT_EQ(ThrownMessage([&] { tank->StartEffect("Hti"); }), "");
+    EXPECT_EQ(server->FindEffect("Hti"), nullptr);
+    EXPECT_TRUE(m_Messages.lines.empty()) << m_Messages.lines.front();
     tank->StopEffect("Hit");
     EXPECT_EQ(server->GetRefCount(), 0);
     tank->StartEffect("Hit");

@@ -15,6 +15,7 @@
 #include "Game/Entities/WeaponType.h"
 #include "Game/Terrain/TerrainTestSupport.h"
 #include "TestSupport/ResetOnOwnTime.h"
+#include "TestSupport/ShownBoxes.h"
 #include "TestSupport/StdString.h"
 
 #include "EntityTestHost.h"
@@ -307,7 +308,7 @@ TEST_F(UnitCommandCycle, ASavedPathIsFollowedOnWithoutASearchAndADamagedOneIsPla
         made->SetTargetReached(false);
         return made;
     };
-    cCommandCycleMessages posted;
+    cShownBoxes shown;
     const size_t asked = host.pathRequests.size();
     tEntityOf<cRecordingUnit> resumed = loaded("Resumed", text("Path"));
     resumed->Activate();
@@ -318,10 +319,13 @@ TEST_F(UnitCommandCycle, ASavedPathIsFollowedOnWithoutASearchAndADamagedOneIsPla
 
     for (const char* path : {"", "1 2 3;4 5"})
     {
-        posted.texts.clear();
+        shown.boxes.clear();
         tEntityOf<cRecordingUnit> replanned = loaded("Replanned", path);
-        EXPECT_EQ(posted.texts, std::vector<std::string>(*path ? 1 : 0, "Unit Replanned: saved Path not read: point 2 "
-                                                                        "is not three finite numbers"));
+        ASSERT_EQ(shown.boxes.size(), *path ? 1u : 0u) << testing::PrintToString(shown.boxes);
+        if (*path)
+            EXPECT_TRUE(shown.Begins(0, "WARNING: Unit Replanned: saved Path not read: point 2 is not three finite "
+                                        "numbers"))
+                << shown.boxes[0];
         EXPECT_TRUE(replanned->GetPath().empty()) << "nothing half read";
         replanned->Activate();
         ASSERT_EQ(host.pathRequests.size(), asked + 1) << "planned again";

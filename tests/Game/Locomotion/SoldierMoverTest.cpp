@@ -4,7 +4,6 @@
 #include "Game/Locomotion/SoldierMover.h"
 
 #include "Common/Reflection/Class.h"
-#include "Common/Reflection/MessageLog.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Models/ModelFixture.h"
 #include "Common/Scene/Roots/3dNode.h"
@@ -15,6 +14,7 @@
 #include "Game/Locomotion/MovementSets.h"
 #include "Game/Locomotion/SoldierMoverProps.h"
 #include "Game/Locomotion/VehicleFixture.h"
+#include "TestSupport/ShownBoxes.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/ThrownMessage.h"
 
@@ -51,15 +51,6 @@ public:
     cCamera* camera = nullptr;
 };
 
-// Lines posted to the message log.
-class cLocomotionMessages : public cObject
-{
-public:
-    cLocomotionMessages() { MessageLog.AddEvent(MakeEvent(kMessagePosted, this, &cLocomotionMessages::OnPosted)); }
-    ~cLocomotionMessages() override { MessageLog.RemoveEvent(kMessagePosted, this); }
-    void OnPosted(cObject* argument) { texts.push_back(Str(static_cast<cLogEventArg*>(argument)->text)); }
-    std::vector<std::string> texts;
-};
 
 // The saved fields with field `number` (from 1) replaced by `value`.
 std::string WithSavedField(const std::string& text, size_t number, const std::string& value)
@@ -596,14 +587,14 @@ TEST_F(SoldierMover, ASavedWalkResumesExactlyAndADamagedRecordStartsAfresh)
         return unit;
     };
     cSoldierMover* mover = nullptr;
-    cLocomotionMessages posted;
+    cShownBoxes shown;
     std::unique_ptr<cUnit> resumed = resume(saved, mover);
     EXPECT_EQ(Str(mover->GetSavedLocomotion()), saved);
     EXPECT_EQ(walk(*resumed, *mover), walked) << "step for step";
 
     cSoldierMover* fresh = nullptr;
     const std::unique_ptr<cUnit> afresh = resume("", fresh);
-    EXPECT_TRUE(posted.texts.empty()) << posted.texts.front();
+    EXPECT_TRUE(shown.boxes.empty()) << shown.boxes.front();
     struct cDamage
     {
         const char* what;
@@ -622,15 +613,13 @@ TEST_F(SoldierMover, ASavedWalkResumesExactlyAndADamagedRecordStartsAfresh)
     for (const cDamage& damage : damages)
     {
         SCOPED_TRACE(damage.what);
-        posted.texts.clear();
+        shown.boxes.clear();
         cSoldierMover* damaged = nullptr;
         const std::unique_ptr<cUnit> unit = resume(damage.text, damaged);
-        ASSERT_EQ(posted.texts.size(), 1u);
-        EXPECT_EQ(posted.texts[0].rfind("Unit Rifleman1: saved locomotion not read: field " +
-                                            std::to_string(damage.field) + " ",
-                                        0),
-                  0u)
-            << posted.texts[0];
+        ASSERT_EQ(shown.boxes.size(), 1u);
+        EXPECT_TRUE(shown.Begins(0, "WARNING: Unit Rifleman1: saved locomotion not read: field " +
+                                        std::to_string(damage.field) + " "))
+            << shown.boxes[0];
         EXPECT_EQ(Str(damaged->GetSavedLocomotion()), Str(fresh->GetSavedLocomotion())) << "started afresh";
     }
 }

@@ -689,7 +689,23 @@ void cGameEntities::SetEffectNameParameter(cEffectServer& server, const CString&
     server.SetParameter(name, named);
 }
 
-void cGameEntities::StartEffect(cEffectServer& server, const CString& name) { server.TryStartEffect(name); }
+void cGameEntities::StartEffect(cEffectServer& server, const CString& name)
+{
+    try
+    {
+        server.StartEffect(name);
+    }
+    catch (const cLogException& missing)
+    {
+        // An effect the entity's data names and its server's template lacks.
+        // Every entity, shot and mark of the kind starts it again, tick after
+        // tick: raised (or told) at its first meeting only. A live server no
+        // start came to hold would wait for the world's end.
+        if (server.IsLive() && server.GetRefCount() == 0)
+            cEffectServerCollection::Instance().DeleteLiveServer(server);
+        cDataErrors::PassOnOnce(missing);
+    }
+}
 
 void cGameEntities::StopEffect(cEffectServer& server, const CString& name) { server.StopEffect(name); }
 
@@ -708,7 +724,7 @@ void cGameEntities::StartUnitMark(cUnit& unit, const CString& templateName, cons
     transform->SetMarkFadeTime(mark.fadeTime);
     transform->SetOwner(&unit);
     if (!mark.effect.IsEmpty())
-        server->TryStartEffect(mark.effect);
+        StartEffect(*server, mark.effect);
 }
 
 void cGameEntities::GetEffectServerNames(tArray<CString>& names) const

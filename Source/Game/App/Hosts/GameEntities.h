@@ -111,8 +111,8 @@ public:
     // An entity's own server made from the collection (not live), or a live
     // one for a shot; named transforms kept current in place and named
     // objects published for the effects; effects started and stopped by
-    // name (an unknown name goes to the message log); the template names
-    // for the editor's list.
+    // name (a name the template lacks is raised in play and told in the
+    // editor form, each once); the template names for the editor's list.
     cEffectServer* CreateEffectServer(const CString& name) override;
     void DeleteEffectServer(cEffectServer* server) override;
     cEffectServer* CreateLiveEffectServer(const CString& name) override;

@@ -9,7 +9,9 @@
 // the level opens without what could not be read, and the file is not
 // written over. A level's predefined variable without its comment is left
 // out, in play without a word. Mended by hand and opened again, a file is
-// written by the next save.
+// written by the next save. Units' records in a save game, the player's own
+// file, broken by hand: a "WARNING" box for each cause, and the units start
+// from their defaults.
 #include "Common/Reflection/BoxedValue.h"
 #include "Common/Script/ESGlobalEvents.h"
 #include "Common/Script/ESGlobalVariables.h"
@@ -19,10 +21,12 @@
 #include "Game/App/World/EntityCollection.h"
 #include "Game/App/World/World.h"
 #include "Game/Entities/Entity.h"
+#include "Game/Entities/Unit.h"
 #include "TestSupport/DamagedTree.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -401,4 +405,64 @@ TEST(HandEditedFilesGame, APredefinedVariableWithoutItsCommentIsLeftOutAndInTheE
         EXPECT_EQ(data.tree.Read(kHandEditedVariables), broken) << "the variable is not dropped from the file";
         EXPECT_EQ(data.boxes.size(), 1u) << "told once: " << testing::PrintToString(data.boxes);
     }
+}
+
+namespace
+{
+// A unit's record in the demo's save: the line `key = "value"` of its section.
+bool EditTheSavedRecord(const cDamagedTree& data, const std::string& unit, const std::string& key,
+                        const std::string& value)
+{
+    std::string text = data.tree.Read("hand.entity");
+    const size_t section = text.find("[" + unit + " / ");
+    const size_t line = section == std::string::npos ? section : text.find("\t" + key + " = \"", section);
+    const size_t end = line == std::string::npos ? line : text.find('\n', line);
+    if (end == std::string::npos)
+        return false;
+    text.replace(line, end - line, "\t" + key + " = \"" + value + "\"");
+    data.tree.Write("hand.entity", text);
+    return true;
+}
+} // namespace
+
+// A save game of the demo whose units' records the player broke by hand: a
+// path and waypoints that are no points, a sight cut short, a locomotion
+// whose speed is no number. The save is the player's own file: it loads,
+// each cause shows one "WARNING" box (two riflemen with the same broken
+// path show one), and the units go on from their defaults.
+TEST(HandEditedFilesGame, BrokenUnitRecordsOfASaveGameShowABoxEachAndTheUnitsStartFromTheirDefaults)
+{
+    const cDamagedTree data;
+    cTrace trace;
+    cGame game(RecordingServices(trace));
+    game.LoadOrSaveLevel(kHandEditedDemoLevel, cGame::kLoadMode);
+    game.StartGame();
+    game.LoadSavegame(kHandEditedSave, 0, kHandEditedDemoLevel);
+    const char* const broken = "InsurgentRiflemen1_0";
+    for (const char* rifleman : {broken, "InsurgentRiflemen1_1"})
+        ASSERT_TRUE(EditTheSavedRecord(data, rifleman, "Path", "1 2 3;4 5"));
+    ASSERT_TRUE(EditTheSavedRecord(data, broken, "Waypoints", "1 2 x"));
+    ASSERT_TRUE(EditTheSavedRecord(data, broken, "Sight", "0 0"));
+    ASSERT_TRUE(EditTheSavedRecord(data, broken, "\tLocomotion", "- fast"));
+
+    // Its sight and locomotion are taken as play starts.
+    EXPECT_EQ(RaisedByTheHandEditedFile([&] {
+                  game.LoadSavegame(kHandEditedSave, cGame::kLoadMode, "");
+                  game.StartGame();
+                  game.Update();
+              }),
+              "");
+    ASSERT_NE(game.GetWorld(), nullptr);
+    auto* rifleman = ObjectCast<cUnit>(game.GetWorld()->GetEntities().Find(broken));
+    ASSERT_NE(rifleman, nullptr);
+    EXPECT_TRUE(rifleman->GetPath().empty() && rifleman->GetWaypoints().empty()) << "no point half read";
+    EXPECT_EQ(data.boxes.size(), 4u) << testing::PrintToString(data.boxes);
+    for (const std::string line : {"Unit InsurgentRiflemen1_0: saved Path not read: point 2 ",
+                                   "Unit InsurgentRiflemen1_0: saved Waypoints not read: point 1 ",
+                                   "Unit InsurgentRiflemen1_0: saved sight not read: field 3 is missing",
+                                   "Unit InsurgentRiflemen1_0: saved locomotion not read: field 2 "})
+        EXPECT_EQ(std::count_if(data.boxes.begin(), data.boxes.end(),
+                                [&](const std::string& box) { return box.rfind("WARNING: " + line, 0) == 0; }),
+                  1)
+            << line;
 }

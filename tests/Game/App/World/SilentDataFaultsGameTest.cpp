@@ -4,10 +4,10 @@
 // the materials of the rain (gone, without its technique, or naming a vertex
 // shader outside the data tree), the grass and the selection, the poles'
 // model (gone) and the trees' (no model), a shade file cut short, the scorch
-// marks' material, the mark server's, the row of the idle activity and the
-// medic the insurgent riflemen are made with. Played, the error reaches the
-// caller that started the game, loaded the level, stepped the frame or set
-// out the squads; in the
+// marks' material, the mark server's, the row of the idle activity, the
+// medic the insurgent riflemen are made with and the flow a brook's
+// prototype names. Played, the error reaches the caller that started the
+// game, loaded the level, stepped the frame or set out the squads; in the
 // editor form the designer is told once in a "Vantrel" box and the game
 // goes on with what it has, and a file it could not read is not written
 // over by a save.
@@ -29,6 +29,7 @@
 #include "Game/Entities/GrassEntity.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
+#include "Game/Entities/WaterEntity.h"
 #include "Game/Screens/Selector.h"
 #include "Game/Terrain/GrassModel.h"
 #include "Game/Terrain/Weather.h"
@@ -318,6 +319,45 @@ int CountDirtMarks(cWorld& world)
         marks += ObjectCast<cDirtMark>(entities.GetAt(i)) != nullptr;
     return marks;
 }
+
+// The demo level playing on the game's clock, in either form, with the
+// bundled effects: a frame steps 40 ms of it.
+struct cClockedFaultsGame
+{
+    explicit cClockedFaultsGame(bool editorForm) : game(Services(editorForm))
+    {
+        if (!editorForm)
+            game.LoadOrSaveLevel(kSilentFaultsLevel, cGame::kLoadMode);
+        game.StartGame();
+    }
+
+    // The message of each frame that raised, joined; the count of them.
+    int RaisingFrames(int frames, std::string& raised)
+    {
+        int raising = 0;
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            now += kSilentFaultsFrameMs;
+            const std::string message = ThrownMessage([&] { game.Update(); });
+            raising += !message.empty();
+            raised += message;
+        }
+        return raising;
+    }
+
+    cGame::cServices Services(bool editorForm)
+    {
+        cGame::cServices services = ClockedRecordingServices(trace, now);
+        if (editorForm)
+            services.settings = SettingsFrom(kSilentFaultsInTheEditor);
+        return services;
+    }
+
+    const cBundledEffects effects{true};
+    cTrace trace;
+    int32_t now = 0;
+    cGame game;
+};
 } // namespace
 
 // The scorch marks' material, read by every mark as it is placed. Played,
@@ -332,31 +372,16 @@ TEST(SilentDataFaultsGame, AMarksMaterialIsRaisedOnceByTheFrameThatMeetsItOrTold
         const cFreshFileCaches caches;
         const cDamagedTree data;
         ASSERT_TRUE(RemoveFrom(data, "shaders/materials/dirtmark.mat"));
-        const cBundledEffects effects(true);
-        cTrace trace;
-        int32_t now = 0;
-        cGame::cServices services = ClockedRecordingServices(trace, now);
-        if (editorForm)
-            services.settings = SettingsFrom(kSilentFaultsInTheEditor);
-        cGame game(std::move(services));
-        if (!editorForm)
-            game.LoadOrSaveLevel(kSilentFaultsLevel, cGame::kLoadMode);
-        game.StartGame();
-        ASSERT_NE(game.GetWorld(), nullptr);
+        cClockedFaultsGame demo(editorForm);
+        ASSERT_NE(demo.game.GetWorld(), nullptr);
         int raisedFrames = 0;
         std::string raised;
         for (const float x : {90.0f, 110.0f, 130.0f})
         {
             ASSERT_NO_FATAL_FAILURE(DestroyAVehicleAt(x, 100.0f));
-            for (int frame = 0; frame < 5; ++frame)
-            {
-                now += kSilentFaultsFrameMs;
-                const std::string message = ThrownMessage([&] { game.Update(); });
-                raisedFrames += !message.empty();
-                raised += message;
-            }
+            raisedFrames += demo.RaisingFrames(5, raised);
         }
-        EXPECT_EQ(CountDirtMarks(*game.GetWorld()), 3) << "each explosion leaves its mark";
+        EXPECT_EQ(CountDirtMarks(*demo.game.GetWorld()), 3) << "each explosion leaves its mark";
         if (editorForm)
         {
             EXPECT_EQ(raised, "");
@@ -413,6 +438,38 @@ TEST(SilentDataFaultsGame, TheMarkServersMaterialIsRaisedByTheStartOrToldOnceInT
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(StartWithoutTheMarkServersMaterial(), testing::ExitedWithCode(0), "every check held");
+}
+
+// A brook placed in the demo level whose prototype names a flow its effect
+// server "Water" lacks: the brook starts it every fifth tick. Played, the
+// frame that first meets it raises the server's error and the frames after
+// it go on without the flow; in the editor form the designer is told once.
+// No server made for a flow that never started is left behind.
+TEST(SilentDataFaultsGame, AnEffectAnEntityNamesAndItsServerLacksIsRaisedOnceOrToldOnceInTheEditorForm)
+{
+    const std::string missing = "Flwo not found in EffectServer:Water";
+    for (const bool editorForm : {false, true})
+    {
+        SCOPED_TRACE(editorForm ? "editor form" : "played");
+        const cDamagedTree data;
+        ASSERT_TRUE(data.Replace("inf/Prototypes/Brook.inf", "WaterEffect = Flow", "WaterEffect = Flwo"));
+        ASSERT_TRUE(data.Replace("levels/demo.entity", "[Smoke1 / Smoke]", "[Brook1 / Brook]"));
+        cClockedFaultsGame demo(editorForm);
+        ASSERT_NE(demo.game.GetWorld(), nullptr);
+        ASSERT_NE(FindPlaced<cWaterEntity>(*demo.game.GetWorld(), "Brook1"), nullptr);
+        std::string raised;
+        const int raisedFrames = demo.RaisingFrames(20, raised);
+        EXPECT_EQ(cEffectServerCollection::Instance().GetLiveServerCount(), 0);
+        if (editorForm)
+        {
+            EXPECT_EQ(raised, "");
+            ExpectToldOnceInTheBox(data, missing);
+            continue;
+        }
+        EXPECT_EQ(raisedFrames, 1) << raised;
+        EXPECT_EQ(raised, missing);
+        EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+    }
 }
 
 TEST(SilentDataFaultsGame, AHitPointFractionThatIsNotANumberShowsOneWarningForEveryUnitThatHoldsIt)
