@@ -12,7 +12,6 @@
 #include "Game/Terrain/TerrainMap.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 IMPLEMENT_CLASS(cTerrainMapServer);
@@ -107,6 +106,8 @@ void cTerrainMapServer::AddMap(const cIASection& section, float worldWidth, floa
         if (IsRequired(section.Name()))
             throw;
         cUnreadFiles::PassOn(error, fileName);
+        if (!m_FirstLeftOut)
+            m_FirstLeftOut = m_Maps.count;
         return;
     }
     if (map)
@@ -128,34 +129,63 @@ void cTerrainMapServer::Serialize(cFile& file, bool reading)
 
 void cTerrainMapServer::Serialize(cFile& file, bool reading, int version)
 {
-    if (!reading)
-        version = kTerrainMapsCurrentVersion;
-    char tag[kTagLength];
-    std::memcpy(tag, kTag, kTagLength);
     if (reading)
-        file.ReadExactly(tag, kTagLength);
+        ReadBlock(file, version);
     else
-        file.Write(tag, kTagLength);
+        WriteBlock(file);
+}
+
+void cTerrainMapServer::WriteBlock(cFile& file)
+{
+    file.Write(kTag, kTagLength);
     for (cTerrainMap* map : m_Maps)
-        if (!IsLeftOutOf(version, *map))
-            map->Serialize(file, reading, version);
-    if (reading)
-        LogMapsLeftAtDefaults(file, version);
+        map->Serialize(file, false, kTerrainMapsCurrentVersion);
+}
+
+// A block holding more than the maps read from it could not be read whole:
+// what its maps after an unknown one hold (for the editor form, one it left
+// out of the map file) is lost if the file is written again, so it is kept
+// unwritten until a later read takes all of it.
+void cTerrainMapServer::ReadBlock(cFile& file, int version)
+{
+    const cUnreadFiles::cReading reading(file.GetName());
+    char tag[kTagLength];
+    file.ReadExactly(tag, kTagLength);
+    const int mapsRead = ReadableMapCount(version);
+    for (int i = 0; i < mapsRead; ++i)
+        if (!IsLeftOutOf(version, *m_Maps[i]))
+            m_Maps[i]->Serialize(file, true, version);
+    LogMapsLeftAtDefaults(file, version, mapsRead);
+    if (file.Tell() < file.GetLength())
+        cUnreadFiles::Add(file.GetName());
+}
+
+// A block without names gives no map's cells a mark of their owner: past a
+// map the editor form left out, the cells it stored would be read into the
+// maps after it. Those keep their defaults instead.
+int cTerrainMapServer::ReadableMapCount(int version) const
+{
+    return version < kTerrainMapsNamesFrom && m_FirstLeftOut ? *m_FirstLeftOut : m_Maps.count;
 }
 
 // A level written by another set of maps, or by an older version without
 // some of them, loads as it is: a map it lacks or holds at another size
 // keeps its defaults. That is no fault of the level and shows no box; the
 // release log keeps a line for whoever looks for a map's cells.
-void cTerrainMapServer::LogMapsLeftAtDefaults(const cFile& file, int version) const
+void cTerrainMapServer::LogMapsLeftAtDefaults(const cFile& file, int version, int mapsRead) const
 {
-    for (const cTerrainMap* map : m_Maps)
+    for (int i = 0; i < mapsRead; ++i)
     {
+        const cTerrainMap* map = m_Maps[i];
         const bool stored = map->GetTransfer() != 0 && !map->IsA<cBitTerrainMap>() && !IsLeftOutOf(version, *map);
         if (stored && !map->IsPresent())
             ReleaseLog.Print((file.GetName() + ": terrain map \"" + map->GetName() + "\" not stored, left at defaults")
                                  .GetString());
     }
+    if (mapsRead < m_Maps.count)
+        ReleaseLog.Print((file.GetName() + ": terrain maps from \"" + m_Maps[mapsRead]->GetName() +
+                          "\" on not read past a map left out, left at defaults")
+                             .GetString());
     if (file.Tell() < file.GetLength())
         ReleaseLog.Print((file.GetName() + ": bytes after the last terrain map were not read").GetString());
 }

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 
 class cTerrainMapServer : public cObject, public cWorldTerrainMaps
@@ -42,7 +43,8 @@ public:
     const tArray<cTerrainMap*>& GetMaps() const { return m_Maps; }
 
     // Writing always uses the current form; reading that of the level's
-    // version. A broken block throws cFileException naming the file and map.
+    // version. A broken block throws cFileException naming the file and map;
+    // a block read only in part keeps its file unwritten (cUnreadFiles).
     void Serialize(cFile& file, bool reading) override;
     void Serialize(cFile& file, bool reading, int version);
     void Resize(float newWidth, float newLength, float offsetX, float offsetY) override;
@@ -52,9 +54,16 @@ private:
     void CreateMaps(float worldWidth, float worldLength, const CString& fileName);
     void AddMap(const cIASection& section, float worldWidth, float worldLength, const CString& fileName);
     void OnHeightMapChanged();
-    void LogMapsLeftAtDefaults(const cFile& file, int version) const;
+    void WriteBlock(cFile& file);
+    void ReadBlock(cFile& file, int version);
+    // How many maps, from the first, a block of that version gives cells.
+    int ReadableMapCount(int version) const;
+    void LogMapsLeftAtDefaults(const cFile& file, int version, int mapsRead) const;
 
     tArray<cTerrainMap*> m_Maps; // owned
+    // Where the first map the editor form left out of the file would stand
+    // in m_Maps.
+    std::optional<int> m_FirstLeftOut;
     std::function<int()> m_FileVersion;
     std::function<void(const cMapRect&)> m_HeightMapHandler;
     // With a graphics device the maps keep the shared info-disc material

@@ -260,6 +260,8 @@ public:
     cWorldMessagePopups* GetMessagePopups() const { return m_MessagePopups.get(); }
 
 private:
+    // The binary ".level" file: header and terrain maps.
+    void WriteLevelFile(const CString& path);
     void CreateScene();
     void CreateCollections();
     // The world's scripts reach it as "ThisWorld"; stopping play empties the

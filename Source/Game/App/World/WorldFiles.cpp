@@ -139,16 +139,11 @@ void cWorld::SaveLevel(const CString& path)
 {
     Log(kDashes);
     Log("Saving world:" + path);
-    cFile file(path, kFileWrite, true);
+    // A level whose maps could not all be read keeps its file; the side
+    // files, read whole, take the designer's other work.
+    if (!cUnreadFiles::KeepsUnwritten(path))
+        WriteLevelFile(path);
     SetFrameLevelPath(path);
-    file.Write(kLevelMagic, kLevelMagicLength);
-    WriteInt32(file, kFileVersion);
-    WriteSize(file, m_Width, m_Length);
-    file.Write(kWorldTag, kWorldTagLength);
-    // Every map is written in the current layout, whatever layout it was read in.
-    m_Game.SetFileVersion(kFileVersion);
-    m_TerrainMaps->Serialize(file, false);
-    file.Close();
 
     const CString base = BaseName(path);
     WriteWorldFile(base + ".world", *this);
@@ -158,6 +153,19 @@ void cWorld::SaveLevel(const CString& path)
     m_TerrainShader->Save(base + ".shade");
     Log("World:" + path + " saved.");
     Log(kDashes);
+}
+
+void cWorld::WriteLevelFile(const CString& path)
+{
+    cFile file(path, kFileWrite, true);
+    file.Write(kLevelMagic, kLevelMagicLength);
+    WriteInt32(file, kFileVersion);
+    WriteSize(file, m_Width, m_Length);
+    file.Write(kWorldTag, kWorldTagLength);
+    // Every map is written in the current layout, whatever layout it was read in.
+    m_Game.SetFileVersion(kFileVersion);
+    m_TerrainMaps->Serialize(file, false);
+    file.Close();
 }
 
 void cWorld::ReadLevelHeader(cFile& file, cWorld& world)

@@ -5,7 +5,9 @@
 // A broken section of inf/TerrainMaps.inf is raised in play; in the editor
 // form a map the game does without is told once and left out, while a map
 // the game needs cannot be left out: no world can be made, and the editor's
-// start fails with the error as a played start does.
+// start fails with the error as a played start does. A level that stores a
+// map the game does not have cannot be read whole: its maps' file is not
+// written over.
 #include "Common/System/Exception.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/Recorder.h"
@@ -17,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
@@ -29,6 +33,11 @@ namespace
 constexpr const char* kMapsLevel = "levels/demo.level";
 constexpr const char* kMapsInTheEditor = "[Default]\n{\nEditorMode = 1\nLevel = \"levels/demo.level\"\n}\n";
 constexpr const char* kMapsFile = "inf/TerrainMaps.inf";
+// Any mode but loading saves the level.
+constexpr int kSaveMode = 0;
+// A map of the designer's own, listed before the terrain types, broken and mended.
+constexpr const char* kBrokenScratch = "[Scratch]\n{\ntype = ByteMap\n}\n";
+constexpr const char* kMendedScratch = "[Scratch]\n{\ntype = ByteMap\nBlockSize = 1, 1\n}\n";
 // The level's header before its maps: magic, version, width, length, "World", "TerrainMaps".
 constexpr size_t kVersionAt = 13;
 constexpr size_t kWidthAt = 17;
@@ -68,25 +77,26 @@ std::vector<cStoredMap> StoredMaps(const std::string& level)
 
 std::string FloatBytes(float value) { return std::string(reinterpret_cast<const char*>(&value), sizeof value); }
 
-// The level's header at `version`, then the maps in the form of a version 7 block.
+// The level's header at `version`, then the maps in that version's form:
+// names from version 7, sizes from version 6, "Visibility" only above 4.
 std::string Level(const std::string& level, int32_t version, const std::vector<cStoredMap>& maps)
 {
     std::string out = level.substr(0, kMapsAt);
     std::memcpy(out.data() + kVersionAt, &version, sizeof version);
     for (const cStoredMap& map : maps)
-        out += map.name + std::string(1, '\0') + FloatBytes(map.width) + FloatBytes(map.height) + map.cells;
+    {
+        if (version <= kTerrainMapsSkipVisibilityUpTo && map.name == "Visibility")
+            continue;
+        if (version >= kTerrainMapsNamesFrom)
+            out += map.name + std::string(1, '\0');
+        if (version >= kTerrainMapsSizesFrom)
+            out += FloatBytes(map.width) + FloatBytes(map.height);
+        out += map.cells;
+    }
     return out;
 }
 
-// The same maps in a version 4 block: cells alone, and no "Visibility".
-std::string VersionFourLevel(const std::string& level, const std::vector<cStoredMap>& maps)
-{
-    std::string out = Level(level, 4, {});
-    for (const cStoredMap& map : maps)
-        if (map.name != "Visibility")
-            out += map.cells;
-    return out;
-}
+bool Exists(const cTempTree& tree, const char* file) { return std::filesystem::exists(tree.Root() / file); }
 
 // The cells of a byte map of the game's world.
 std::string ByteCells(cGame& game, const char* name)
@@ -121,7 +131,7 @@ TEST(TerrainMapsGame, AnOlderLevelOrOneOfAnotherSetOfMapsLoadsWithoutABoxAndTheM
         if (map.name != "TerrainType")
             otherSet.push_back(map);
     }
-    data.tree.Write("levels/old.level", VersionFourLevel(level, stored));
+    data.tree.Write("levels/old.level", Level(level, 4, stored));
     data.tree.Write("levels/other.level", Level(level, 7, otherSet));
     for (const char* side : {".world", ".entity", ".events", ".prevariables", ".shade"})
         for (const char* copy : {"levels/old", "levels/other"})
@@ -155,7 +165,7 @@ struct cBrokenSection
 
 const cBrokenSection kBrokenSections[] = {
     {"ADesignersOwnMap", "a map of the designer's own without its block size", "[TerrainType]\n",
-     "[Scratch]\n{\ntype = ByteMap\n}\n[TerrainType]\n", "section \"Scratch\", key \"BlockSize\": missing", false},
+     kBrokenScratch + std::string("[TerrainType]\n"), "section \"Scratch\", key \"BlockSize\": missing", false},
     {"AMapTheGameNeeds", "the terrain types' legend with a colour cut short", "Color = 150, 190, 90, 128", "Color = 150, 190",
      "Not enough color parameters in Inf File!", true},
 };
@@ -203,6 +213,8 @@ TEST_P(TerrainMapsFileGame, InTheEditorFormAMapTheGameDoesWithoutIsToldOnceAndLe
     ASSERT_NE(maps, nullptr);
     EXPECT_EQ(maps->FindMap("Scratch"), nullptr) << "left out";
     EXPECT_NE(ByteCells(game, "Passability").find_first_not_of('\0'), std::string::npos) << "the level's maps loaded";
+    game.LoadOrSaveLevel(kMapsLevel, kSaveMode);
+    EXPECT_TRUE(Exists(data.tree, "levels/demo.level.back")) << "the level stores no map left out: it is saved";
     ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
     EXPECT_EQ(data.boxes[0].rfind("Vantrel: ", 0), 0u) << data.boxes[0];
     ExpectTheFault(data.boxes[0]);
@@ -210,3 +222,71 @@ TEST_P(TerrainMapsFileGame, InTheEditorFormAMapTheGameDoesWithoutIsToldOnceAndLe
 
 INSTANTIATE_TEST_SUITE_P(BrokenSections, TerrainMapsFileGame, testing::ValuesIn(kBrokenSections),
                          [](const testing::TestParamInfo<cBrokenSection>& info) { return info.param.name; });
+
+namespace
+{
+struct cPartlyReadLevel
+{
+    const char* what;
+    int32_t version;
+    const char* scratch; // the map file's section for the level's map "Scratch"
+    size_t boxes;
+};
+
+const cPartlyReadLevel kPartlyReadLevels[] = {
+    {"a map left out for its broken section, names stored", kTerrainMapsNamesFrom, kBrokenScratch, 1},
+    {"a map left out for its broken section, no names stored", kTerrainMapsSizesFrom, kBrokenScratch, 1},
+    {"a map the map file does not list", kTerrainMapsNamesFrom, "", 0},
+};
+} // namespace
+
+// The level stores a map "Scratch" of the designer's own, before the terrain
+// types, that the editor form does not have: the maps stored after it cannot
+// be read in their place. The level loads with them at their defaults (a
+// broken section told once, a map the file does not list as no fault), and
+// its save keeps its maps' file as it is, the side files, read whole, saved,
+// until the mended map file lets the level read whole again.
+TEST(TerrainMapsGame, InTheEditorFormALevelWhoseMapsCannotAllBeReadKeepsItsMapsFileTillTheyCan)
+{
+    for (const cPartlyReadLevel& c : kPartlyReadLevels)
+    {
+        SCOPED_TRACE(c.what);
+        const cDamagedTree data;
+        const std::string bundled = data.tree.Read(kMapsLevel);
+        std::vector<cStoredMap> maps = StoredMaps(bundled);
+        const auto named = [&maps](const char* name) {
+            return std::find_if(maps.begin(), maps.end(), [name](const cStoredMap& map) { return map.name == name; });
+        };
+        const std::string passability = named("Passability")->cells;
+        cStoredMap scratch = *named("TerrainType");
+        scratch.name = "Scratch";
+        scratch.cells.assign(scratch.cells.size(), '\1');
+        maps.insert(named("TerrainType"), scratch);
+        const std::string level = Level(bundled, c.version, maps);
+        data.tree.Write(kMapsLevel, level);
+        const std::string scratchSection = c.scratch + std::string("[TerrainType]\n");
+        ASSERT_TRUE(data.Replace(kMapsFile, "[TerrainType]\n", scratchSection));
+
+        cTrace trace;
+        cGame game(RecordingServices(trace, SettingsFrom(kMapsInTheEditor)));
+        ASSERT_NE(game.GetWorld(), nullptr) << "the editor starts with its level";
+        const std::string zeros(passability.size(), '\0');
+        EXPECT_TRUE(ByteCells(game, "TerrainType") == zeros) << "no other map's cells";
+        EXPECT_TRUE(ByteCells(game, "Passability") == zeros);
+        game.LoadOrSaveLevel(kMapsLevel, kSaveMode);
+        EXPECT_TRUE(data.tree.Read(kMapsLevel) == level) << "the level's maps are left as they are";
+        EXPECT_FALSE(Exists(data.tree, "levels/demo.level.back"));
+        EXPECT_TRUE(Exists(data.tree, "levels/demo.world.back")) << "the rest of the level is saved";
+        ASSERT_EQ(data.boxes.size(), c.boxes) << testing::PrintToString(data.boxes);
+        if (c.boxes > 0)
+            EXPECT_NE(data.boxes[0].find("section \"Scratch\", key \"BlockSize\": missing"), std::string::npos)
+                << data.boxes[0];
+
+        ASSERT_TRUE(data.Replace(kMapsFile, scratchSection, kMendedScratch + std::string("[TerrainType]\n")));
+        game.LoadOrSaveLevel(kMapsLevel, cGame::kLoadMode);
+        EXPECT_TRUE(ByteCells(game, "Passability") == passability) << "read whole";
+        game.LoadOrSaveLevel(kMapsLevel, kSaveMode);
+        EXPECT_TRUE(Exists(data.tree, "levels/demo.level.back")) << "written again";
+        EXPECT_EQ(data.boxes.size(), c.boxes) << testing::PrintToString(data.boxes);
+    }
+}
