@@ -46,10 +46,16 @@ cMarkEffectServer& cMarkEffectServer::Instance()
 cMarkEffectServer::cMarkEffectServer() : m_Material(std::make_unique<cMaterial>())
 {
     SetName("Mark Server");
-    // Read as the game starts, which makes the server: a broken file stops
-    // the start rather than the first unit that leaves a track.
-    LoadMaterialOrPassOn(*m_Material, kMarkMaterialFile);
     VisualTimerServer.AddTimer(kTickSlot, this, &cMarkEffectServer::Tick);
+}
+
+// Read as each game starts: a broken file stops the start rather than the
+// first unit that leaves a track, and a game reads its own data tree's file.
+void cMarkEffectServer::ReadMaterial()
+{
+    auto material = std::make_unique<cMaterial>();
+    LoadMaterialOrPassOn(*material, kMarkMaterialFile);
+    m_Material = std::move(material);
 }
 
 cMarkEffectServer::~cMarkEffectServer()

@@ -68,18 +68,18 @@ public:
     // The ticks of the fade at the end of a mark's life.
     static constexpr int kFadeTicks = 48;
 
-    // The program's server, made on first use (the game's start) and kept
-    // to the end.
+    // The program's server, made on first use and kept to the end.
     static cMarkEffectServer& Instance();
 
-    // Reads "shaders\materials\mark.mat": a file that cannot be read is
-    // raised, or told once in the editor form (the marks then draw with the
-    // material's default pass).
     cMarkEffectServer();
     ~cMarkEffectServer() override;
     cMarkEffectServer(const cMarkEffectServer&) = delete;
     cMarkEffectServer& operator=(const cMarkEffectServer&) = delete;
 
+    // Reads "shaders\materials\mark.mat", as the game starts: a file that
+    // cannot be read is raised, or told once in the editor form (the marks
+    // then draw with the material's default pass).
+    void ReadMaterial();
     // Appends a mark living lifetime × 24 ticks (saturating).
     void AddMark(int lifetime, const tVec3<float>& position, float rotation, float size, const CString& textureName,
                  float resolution, float distance);

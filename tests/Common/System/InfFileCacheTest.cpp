@@ -43,6 +43,21 @@ TEST(InfFileCache, AFileThatFailsIsNotKept)
     cache->Remove("material", "late.mat");
 }
 
+// The game reads one data tree, but a program that moves to another (each
+// test's own tree) must read that tree's files, not the documents of the first.
+TEST(InfFileCache, ADocumentIsNotGivenForTheSameNameInAnotherDataTree)
+{
+    {
+        cInfDataTree first;
+        first.Write("a.mat", "A = 1\r\n");
+        EXPECT_EQ(DumpSection(*cInfFileCache::Instance()->Get("material", "a.mat")->GetRoot()), "A(1)");
+    }
+    cInfDataTree second;
+    second.Write("a.mat", "A = 2\r\n");
+    EXPECT_EQ(DumpSection(*cInfFileCache::Instance()->Get("material", "a.mat")->GetRoot()), "A(2)");
+    cInfFileCache::Instance()->Remove("material", "a.mat");
+}
+
 TEST(ListSubfolders, ListsEachFolderBeforeTheFoldersInside)
 {
     cInfDataTree tree;

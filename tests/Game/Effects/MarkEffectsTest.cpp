@@ -130,7 +130,7 @@ protected:
     {
         // The game's start makes the server, reading the bundled material.
         const cDataRootGuard bundled(VANTREL_DATA_DIR);
-        cMarkEffectServer::Instance();
+        cMarkEffectServer::Instance().ReadMaterial();
     }
     void TearDown() override
     {

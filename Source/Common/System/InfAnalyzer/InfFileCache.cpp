@@ -50,11 +50,13 @@ void CollectFolders(const fs::path& folder, const CString& path, tArray<CString>
 
 cInfFileCache* cInfFileCache::Instance()
 {
+    static const bool s_CleanupAdded = (AddExitCleanup(&cInfFileCache::DeleteInstance), true);
+    (void)s_CleanupAdded;
+    // Documents of an earlier data tree would stand in for this tree's files.
+    if (s_InfFileCache && s_InfFileCache->m_DataRootVersion != cPathResolver::Instance().GetDataRootVersion())
+        DeleteInstance();
     if (!s_InfFileCache)
-    {
         s_InfFileCache = new cInfFileCache;
-        AddExitCleanup(&cInfFileCache::DeleteInstance);
-    }
     return s_InfFileCache;
 }
 
@@ -63,6 +65,8 @@ void cInfFileCache::DeleteInstance()
     delete s_InfFileCache;
     s_InfFileCache = nullptr;
 }
+
+cInfFileCache::cInfFileCache() : m_DataRootVersion(cPathResolver::Instance().GetDataRootVersion()) {}
 
 cInfFileCache::~cInfFileCache()
 {

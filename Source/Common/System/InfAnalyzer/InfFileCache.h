@@ -2,7 +2,8 @@
 // many objects (a material file, the flare definitions) is parsed once.
 // Documents are filed by group and file name, both compared upper-cased: the
 // same name in any letter case gives the same document. The cache owns them;
-// callers borrow them until they are removed or the program exits.
+// callers borrow them until they are removed, the data tree changes or the
+// program exits.
 //
 // ListSubfolders, beside it, collects every folder below a starting folder.
 #pragma once
@@ -36,13 +37,14 @@ private:
         tArray<cEntry*> entries; // owned
     };
 
-    cInfFileCache() = default;
+    cInfFileCache();
     ~cInfFileCache();
     static void DeleteInstance();
     cGroup* FindGroup(const CString& upperName) const;
     static int FindEntry(const cGroup& group, const CString& upperName);
 
     tArray<cGroup*> m_Groups; // owned
+    int m_DataRootVersion; // the data tree the documents were read from
 };
 
 // Fills `list` with the path of every folder below `start`, each before the

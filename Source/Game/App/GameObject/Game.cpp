@@ -557,6 +557,7 @@ void cGame::LoadMovementSets()
     m_MovementSets = ::LoadMovementSets(cMovementSets::kFileName);
     cMovementSets::Install(m_MovementSets.get());
     m_MiscObjects->AddObject(m_MovementSets.get());
+    cMarkEffectServer::Instance().ReadMaterial();
     m_MiscObjects->AddObject(&cMarkEffectServer::Instance());
     m_Gui->SetLoadingProgress(70);
 }
