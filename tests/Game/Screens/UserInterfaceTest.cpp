@@ -54,8 +54,10 @@ protected:
     void SetUp() override
     {
         cPrismFixture::SetUp();
-        // The diary reads its file as it is built.
+        // The diary reads its file as it is built, the in-game screen its
+        // material.
         WriteFile("inf/Gamelogic/diaryitems.inf", "; no mission has a diary\n");
+        WriteFile("shaders/materials/solidflat_alpha.mat", "[Technique]\n{\n[Pass]\n{\n}\n}\n");
     }
 
     void TearDown() override

@@ -175,6 +175,7 @@ TEST_F(cEffectPictures, AMarkFadesToTheGroundOverItsLastTicks)
     const cGroundHeights ground{[](float, float) { return 0.0f; }};
     const auto drawn = [&](int lifetime) {
         cMarkEffectServer marks;
+        marks.ReadMaterial();
         marks.AddMark(lifetime, {0.0f, 0.0f, 0.0f}, 0.0f, 12.0f, "textures\\solid.tga", 1.0f, 0.01f);
         Clear();
         marks.Draw({ground, &m_Camera});
