@@ -1,5 +1,6 @@
 #include "Common/Prism/PrismImages.h"
 
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/StringUtils.h"
@@ -22,6 +23,28 @@ cImage3d* GetGuiImage(const CString& name)
     catch (const cException& error)
     {
         WarningLog.Printf("GUI image %s left out: %s", name.GetString(), error.GetMessage().GetString());
+        return nullptr;
+    }
+}
+
+cImage3d* GetGamePicture(const CString& name)
+{
+    if (name.IsEmpty())
+        return nullptr;
+    const CString lowered = ToLower(name);
+    cImage3dServer* server = cImage3dServer::Instance();
+    if (!server->HasFile(lowered))
+    {
+        WarningLog.Printf("GUI image %s left out: the data tree has no such picture", name.GetString());
+        return nullptr;
+    }
+    try
+    {
+        return server->GetImage(lowered, kTileSize, kTileSize, D3DFMT_UNKNOWN);
+    }
+    catch (const cException& error)
+    {
+        cDataErrors::PassOnNamingFile(error, name);
         return nullptr;
     }
 }

@@ -45,11 +45,14 @@ cEntity* SquadSource(const cUnit& shooter)
     return squad ? &squad->GetOwnedEntity() : nullptr;
 }
 
-// A defence that is no finite positive number is taken as 1, with one
-// warning per victim class (a data error in its tables or props).
+// The damage is divided by the defence: one of 0 or no finite number (a
+// data error in the victim's tables or props) would give no number at all,
+// and is taken as 1, with one warning per victim class. A negative defence
+// divides like any other: the hit's damage comes out negative, which the
+// victim takes as no harm.
 float UsableDefence(float defence, const cUnit& victim)
 {
-    if (std::isfinite(defence) && defence > 0.0f)
+    if (std::isfinite(defence) && defence != 0.0f)
         return defence;
     static tArray<const cClass*> warned;
     const cClass* kind = victim.GetClass();

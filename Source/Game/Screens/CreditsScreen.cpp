@@ -114,7 +114,9 @@ std::unique_ptr<cInfAnalyzer> ReadCreditsFile(const CString& file, bool outside)
     }
 }
 
-// A picture by name, or null (logged) when it cannot be had.
+// A picture by name, or null when it cannot be had: one that is not there
+// is logged and left out; one the image reader refuses is broken data,
+// raised (told once in the editor form, then left out).
 cImage3d* CreditsImage(const CString& name)
 {
     if (!CreditsFileExists(name))
@@ -128,7 +130,7 @@ cImage3d* CreditsImage(const CString& name)
     }
     catch (const cException& error)
     {
-        WarningLog.Printf("The credits picture %s: %s", name.GetString(), error.GetMessage().GetString());
+        cDataErrors::PassOnNamingFile(error, name);
         return nullptr;
     }
 }
@@ -163,7 +165,9 @@ public:
             WarningLog.Printf("The credits picture \"%s\" is missing", name.GetString());
             return;
         }
-        // Only the picture may be left out: the material's error is passed on.
+        // Only a picture that is not there may be left out: the material's
+        // error, and a picture the texture reader refuses, are passed on
+        // (the item then shows nothing in the editor form).
         cMaterial material;
         LoadMaterialOrPassOn(material, kPictureMaterial);
         try
@@ -172,7 +176,7 @@ public:
         }
         catch (const cException& error)
         {
-            WarningLog.Printf("The credits picture %s: %s", name.GetString(), error.GetMessage().GetString());
+            cDataErrors::PassOnNamingFile(error, name);
         }
     }
     void GetSize(float& width, float& height) const override

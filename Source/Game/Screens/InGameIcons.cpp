@@ -161,7 +161,7 @@ Argb BarColour(float share)
 } // namespace
 
 cInGameScreen::cSquadIcon::cSquadIcon(cSquad& squad, const CString& imageName)
-    : m_Squad(squad), m_Image(GetGuiImage(imageName.IsEmpty() ? CString(kFallbackImage) : imageName))
+    : m_Squad(squad), m_Image(GetGamePicture(imageName.IsEmpty() ? CString(kFallbackImage) : imageName))
 {
 }
 

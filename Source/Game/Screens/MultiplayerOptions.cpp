@@ -19,7 +19,6 @@
 #include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
-#include "Common/System/LogChannel.h"
 #include "Common/System/Random.h"
 #include "Common/System/Text.h"
 #include "Common/System/TimerServer.h"
@@ -68,7 +67,9 @@ constexpr const char* kMaxSquadsParameter = "MULTI_MAX_SQUAD_NUMBER";
 constexpr const char* kHostOnlyControls[] = {"BackServer", "StartGame", "CreditUp", "CreditDown",
                                              "NextLevelButton", "PrevLevelButton"};
 
-// A lobby picture, or null (logged) when it cannot be had.
+// A lobby picture, or null when the data tree has none of the name: the
+// lobby is drawn without it. One the image reader refuses is broken data:
+// raised, or told once in the editor form (the lobby then without it).
 cImage3d* LoadLobbyImage(const CString& file)
 {
     if (file.IsEmpty() || !FileExists(file))
@@ -79,7 +80,7 @@ cImage3d* LoadLobbyImage(const CString& file)
     }
     catch (const cException& error)
     {
-        WarningLog.Printf("The lobby picture %s: %s", file.GetString(), error.GetMessage().GetString());
+        cDataErrors::PassOnNamingFile(error, file);
         return nullptr;
     }
 }

@@ -216,14 +216,25 @@ TEST_F(Weapons, AUnitShotDamagesOnlyUnits)
     EXPECT_EQ(target->GetHP(), 20) << "not in a network game";
 }
 
-TEST_F(Weapons, ADefenceThatIsNoPositiveNumberCountsAsOne)
+// A defence of 0 or no number would leave no damage to compute: it counts
+// as 1. A negative one divides like any other.
+TEST_F(Weapons, ADefenceOfZeroOrNoNumberCountsAsOneANegativeOneDivides)
 {
     cWeapon& rifle = Arm(*shooter, "Rifle");
     tEntityOf<cUnit> target = MakeUnit("Target", {50, 0, 0});
-    for (float bad : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()})
+    const struct
     {
-        ObjectCast<cUnitProps>(target->GetProps())->SetDefenceModifier(bad - 1.0f);
-        EXPECT_FLOAT_EQ(rifle.ComputeDamage(*target, *shooter), 20.0f) << bad;
+        float defence;
+        float damage;
+    } cases[] = {{0.0f, 20.0f},
+                 {std::numeric_limits<float>::quiet_NaN(), 20.0f},
+                 {std::numeric_limits<float>::infinity(), 20.0f},
+                 {-1.0f, -20.0f},
+                 {-4.0f, -5.0f}};
+    for (const auto& c : cases)
+    {
+        ObjectCast<cUnitProps>(target->GetProps())->SetDefenceModifier(c.defence - 1.0f);
+        EXPECT_FLOAT_EQ(rifle.ComputeDamage(*target, *shooter), c.damage) << c.defence;
     }
 }
 

@@ -62,4 +62,13 @@ cImage3d* cImage3dServer::GetImage(const CString& name, int maxTileWidth, int ma
     return image;
 }
 
+bool cImage3dServer::HasFile(const CString& name) const
+{
+    const CString key = LocalisedName(name);
+    const int dot = key.Find('.');
+    const CString base = dot < 0 ? CString() : key.Left(dot + 1);
+    const cDirFinder* index = cDirFinder::Instance();
+    return index->FileExists(base + "tga") || index->FileExists(base + "dds");
+}
+
 void cImage3dServer::RemoveImage(const CString& name) { m_Images.RemoveIfPresent(name); }

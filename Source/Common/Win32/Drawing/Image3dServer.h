@@ -27,6 +27,10 @@ public:
     // missing. Callers ask for tiles of 128 x 128 (numbered sequences 32 x
     // 32) and target format 0.
     cImage3d* GetImage(const CString& name, int maxTileWidth, int maxTileHeight, D3DFORMAT targetFormat);
+    // Whether the data tree holds a file that GetImage would read for the
+    // name (the TGA or the DDS of its base, after the language's
+    // redirection): without one the image cannot be had.
+    bool HasFile(const CString& name) const;
     // The insert text (the language suffix) and the anchor text (the picture
     // language folder) the names are redirected by; both are kept by the
     // language server, which the texture cache reads too.

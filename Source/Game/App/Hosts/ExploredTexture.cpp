@@ -119,7 +119,7 @@ void cExploredTexture::DrawCircle(float x, float y, float radius, int alpha)
     if (!m_CircleLoaded)
     {
         m_CircleLoaded = true;
-        m_Circle = GetGuiImage(kExploredCircleImage);
+        m_Circle = GetGamePicture(kExploredCircleImage);
     }
     // Pictures are placed in reference units, which the texture's pixels are not.
     const cGfxReferenceScale& scale = cGfxApi::GetReferenceScale();

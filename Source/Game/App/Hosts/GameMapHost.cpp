@@ -213,7 +213,7 @@ cPrismImage* cGameMapHost::FindPicture() const
 bool cGameMapHost::ShowPicture(const CString& name, float& width, float& height)
 {
     ReleasePicture();
-    m_Picture = GetGuiImage(name);
+    m_Picture = GetGamePicture(name);
     if (cPrismImage* picture = FindPicture())
         picture->SetPicture(m_Picture);
     if (!m_Picture)
@@ -283,7 +283,7 @@ void cGameMapHost::DrawWaypointMark(float x, float y)
     if (!m_WaypointLoaded)
     {
         m_WaypointLoaded = true;
-        m_Waypoint = GetGuiImage(kMapWaypointImage);
+        m_Waypoint = GetGamePicture(kMapWaypointImage);
     }
     if (m_Waypoint)
         cGfxApi::DrawImage(m_Waypoint, x, y, cInGameMap::kWhite);
