@@ -19,6 +19,9 @@ namespace
 {
 const char* const kThisUnit = "ThisUnit";
 const char* const kThisSquad = "ThisSquad";
+// The meetings of an error by the runs of the scripts, counted apart from
+// the helpers' below them.
+const char* const kScriptRunMeetings = "script run";
 
 // The event runs under way: an event's statements may run another event, of
 // this machine or of another one. Scripts run on the main thread only.
@@ -130,13 +133,15 @@ void cESVirtualMachine::RunEventByName(const CString& key, bool keepTemporaries)
         RemoveTemporaryVariables();
 }
 
-// A break ends this event's run; so does an effect a script names and the
-// effect server lacks, which stays a script message as the game goes on. Any
-// other error below a statement is a fault of the data behind the script (a
-// name no table holds, a path refused): the run that meets it first passes
-// it on, out of the pass, to whoever drives it; in the editor form the
-// designer is told instead, once, and the machine goes on with its next
-// event. Met again at a later tick, it ends the run without a word.
+// A break ends this event's run. Any other error below a statement is a
+// fault of the data behind the script (a name no table holds, an effect an
+// entity names that its server lacks, a path refused): its script message
+// is written, and the run that meets it first passes it on, out of the
+// pass, to whoever drives it; in the editor form the designer is told
+// instead, once, and the machine goes on with its next event. Met again at
+// a later tick, it ends the run without a word. An error a helper below
+// raised at its own first meeting (one that every tick would meet again) is
+// that first meeting here too, and goes on.
 void cESVirtualMachine::RunEvent(cESContext* context, cESEvent* event, cESCallFrame* frame)
 {
     const bool topLevel = context->IsOutsideStatements();
@@ -150,10 +155,6 @@ void cESVirtualMachine::RunEvent(cESContext* context, cESEvent* event, cESCallFr
     }
     catch (const cESBreakException&)
     {
-    }
-    catch (const cLogException& missingEffect)
-    {
-        ReportFailure(context, missingEffect.GetMessage());
     }
     catch (const cException& error)
     {
@@ -176,7 +177,7 @@ void cESVirtualMachine::FailRun(const cESContext* context, const cException& err
     if (g_RunsUnderWay > 1 && !cDataErrors::IsEditorForm())
         throw;
     ReportFailure(context, error.GetMessage());
-    cDataErrors::PassOnOnce(error);
+    cDataErrors::PassOnOnceAbove(error, kScriptRunMeetings);
 }
 
 void cESVirtualMachine::ReportFailure(const cESContext* context, const CString& message)

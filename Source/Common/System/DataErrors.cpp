@@ -71,6 +71,25 @@ void cDataErrors::PassOnOnce(const cException& error)
     Tell(error);
 }
 
+void cDataErrors::PassOnOnceNamingFile(const cException& error, const CString& fileName)
+{
+    if (dynamic_cast<const cFileException*>(&error))
+        PassOnOnce(error);
+    else
+        RaiseOnce(cFileException(0, fileName, error.GetMessage()));
+}
+
+void cDataErrors::PassOnOnceAbove(const cException& error, const char* handler)
+{
+    if (g_EditorForm)
+    {
+        TellOnce(error);
+        return;
+    }
+    if (FirstMeeting((std::string(handler) + '\n' + error.GetMessage().GetString()).c_str()))
+        throw;
+}
+
 void cDataErrors::TellOnce(const cException& error)
 {
     if (FirstMeeting(error.GetMessage()))

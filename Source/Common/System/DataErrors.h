@@ -65,6 +65,14 @@ public:
     // fault each time: after its first meeting the caller goes on without a
     // word, in either form.
     static void PassOnOnce(const cException& error);
+    // The two together: an error met reading `fileName`, as a file error
+    // naming it, raised or told at its first meeting only.
+    static void PassOnOnceNamingFile(const cException& error, const CString& fileName);
+    // The same as PassOnOnce for a handler above the helpers here (a script
+    // event's run), its meetings counted apart under `handler`: an error a
+    // helper further down raised at its own first meeting goes on through
+    // it, and one raised at every meeting goes on once.
+    static void PassOnOnceAbove(const cException& error, const char* handler);
 
     // A fault of the data that the error channel reports, whose box ends
     // the program: in the editor form the warning channel writes the line

@@ -26,10 +26,29 @@ void cEffect::Start()
     m_Running = true;
     m_Server.AddRef();
     m_Starting = true;
-    for (cSubEffect* subEffect : m_SubEffects)
-        subEffect->Start();
-    for (cSubEffect* subEffect : m_SubEffects)
-        subEffect->AfterStart();
+    try
+    {
+        for (cSubEffect* subEffect : m_SubEffects)
+            subEffect->Start();
+        for (cSubEffect* subEffect : m_SubEffects)
+            subEffect->AfterStart();
+    }
+    catch (...)
+    {
+        // A part whose data fails leaves the effect unplayed: the parts that
+        // started let go again (the start still under way, none of them ends
+        // it), and the server has its reference back without the chain of an
+        // effect that played. The effect is idle, as a stopped one is; the
+        // hold above may then free a live server, after which nothing here
+        // is touched.
+        for (cSubEffect* subEffect : m_SubEffects)
+            subEffect->Stop();
+        m_Starting = false;
+        m_Running = false;
+        if (m_RefCount == 0)
+            m_Server.Release();
+        throw;
+    }
     m_Starting = false;
     if (m_RefCount == 0)
         End();

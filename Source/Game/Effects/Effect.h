@@ -36,7 +36,9 @@ public:
     // name, and a name the server's template lacks goes to the message log.
     virtual void StartChain(const CString& names);
     // Running, one reference on the server, every sub-effect's Start and
-    // then AfterStart; an effect nothing holds ends at once.
+    // then AfterStart; an effect nothing holds ends at once. An error of a
+    // part goes on to the caller with the effect idle again: its started
+    // parts stopped, the server's reference given back, no chain started.
     virtual void Start();
     // Every sub-effect's Stop (the last one held ends the effect), then not running.
     virtual void Stop();

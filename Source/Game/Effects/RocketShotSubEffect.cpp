@@ -8,6 +8,7 @@
 #include "Common/Scene/Models/ModelKinds.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/Scene/Scene.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/TimerServer.h"
 #include "Game/Effects/Effect.h"
@@ -105,8 +106,12 @@ void cRocketShotSubEffect::Launch()
         }
         catch (const cException& failure)
         {
-            // The shot flies unseen; what it does in the game is the same.
-            PostError("'" + modelName + "' model cannot be loaded: " + failure.GetMessage());
+            // The loader's error, naming the model, goes to whoever fired
+            // the shot (the effect lets go of its parts). Every shot of the
+            // weapon meets it: raised at the first only; in the editor form
+            // the designer is told once. Where it goes no further the shot
+            // flies unseen, which changes nothing of what it does.
+            cDataErrors::PassOnOnceNamingFile(failure, modelName);
         }
     }
     if (m_Model)

@@ -3,8 +3,6 @@
 #include "Common/Reflection/BoxedValue.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/EditorAttribute.h"
-#include "Common/Reflection/MessageLog.h"
-#include "Common/System/Exception.h"
 #include "Common/System/HashMap.h"
 #include "Common/System/TimerServer.h"
 #include "Game/Effects/EffectHost.h"
@@ -32,12 +30,6 @@ cRetriggerTable& RetriggerGroups()
     static cRetriggerTable table;
     return table;
 }
-
-// The message of a sound file that could not be made into a sound.
-CString SoundUnplayable(const CString& file, const cException& error)
-{
-    return "'" + file + "' sound cannot be played: " + error.GetMessage();
-}
 } // namespace
 
 IMPLEMENT_CLASS(cSoundSubEffectTemplate);
@@ -61,17 +53,10 @@ cSubEffect* cSoundSubEffectTemplate::CreateSubEffect(cEffect& effect) { return n
 void cSoundSubEffectTemplate::Preload()
 {
     cEffectHost& host = GetEffectHost();
-    if (host.IsSoundLoaded(m_SoundFileName))
-        return;
-    try
-    {
+    // A file that is no sound is the sound's error: it leaves here, and in
+    // the editor form the designer is told instead.
+    if (!host.IsSoundLoaded(m_SoundFileName))
         host.PreloadSound(m_SoundFileName, m_Sound3D);
-    }
-    catch (const cException& error)
-    {
-        // An effect's data at fault: posted, and its effects play without the sound.
-        MessageLog.Post(GetClass()->GetName() + ": " + SoundUnplayable(m_SoundFileName, error), kMessageScriptError);
-    }
 }
 
 cSoundSubEffect::~cSoundSubEffect() { VisualTimerServer.RemoveCallbacks(this); }
@@ -118,15 +103,9 @@ void cSoundSubEffect::Start()
     m_SoundId = -1;
     if (!MayPlay(definition))
         return;
-    try
-    {
-        m_SoundId = Play(definition);
-    }
-    catch (const cException& error)
-    {
-        // An effect's data at fault: posted, and the effect goes on without its sound.
-        PostError(SoundUnplayable(definition.GetSoundFileName(), error));
-    }
+    // A file that is no sound leaves with its error, the first time the run
+    // meets it; met again, or in the editor form, the play is silent.
+    m_SoundId = Play(definition);
     if (m_SoundId == -1)
         return;
     VisualTimerServer.AddTimer(kUpdateSlot, this, &cSoundSubEffect::Update);

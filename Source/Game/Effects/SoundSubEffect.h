@@ -3,8 +3,9 @@
 // plays. Sounds of one group start at most once per the group's retrigger
 // time of mission time; the table of groups is the program's, emptied when
 // play starts (mission time starts again at 0 with every world). A sound
-// file that cannot be made into a sound is an effect's data at fault: it is
-// posted to the message log, and the effect goes on without its sound.
+// file that cannot be made into a sound is the sound's own error, raised by
+// the preload or the first play that meets it (cSoundEffect); in the editor
+// form the designer is told once and the effect goes on without its sound.
 #pragma once
 
 #include "Game/Effects/SubEffect.h"

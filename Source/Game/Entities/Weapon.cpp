@@ -118,6 +118,17 @@ void cWeaponEffectStarter::StartNow(const cWeaponType* type, const CString& type
     const CString& effect = !type                                ? none
                             : which == cWeapon::eProjectileEffect ? type->GetEffectName()
                                                                   : type->GetEffectName2();
+    // The shot is fired also when its effect's data raises an error: the
+    // unit would otherwise wait for it for ever.
+    struct cFireCompleted
+    {
+        cUnit* unit;
+        ~cFireCompleted()
+        {
+            if (unit)
+                unit->SetFireCompleted(true);
+        }
+    } const completed{unit};
     cEffectServer* server = serverName.IsEmpty() || effect.IsEmpty() ? nullptr : host.CreateLiveEffectServer(serverName);
     if (server)
     {
@@ -127,8 +138,6 @@ void cWeaponEffectStarter::StartNow(const cWeaponType* type, const CString& type
     else
         MessageLog.PostFormat(kMessageDataWarning, "EffectServer: '%s' not found. Referring weapon: '%s'",
                               serverName.GetString(), typeName.GetString());
-    if (unit)
-        unit->SetFireCompleted(true);
 }
 
 // ---------------------------------------------------------------- the weapon

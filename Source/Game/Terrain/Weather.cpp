@@ -7,8 +7,6 @@
 #include "Common/Scene/MaterialPass.h"
 #include "Common/Scene/PredefinedPasses.h"
 #include "Common/Sound/SoundEffect.h"
-#include "Common/System/File.h"
-#include "Common/System/LogChannel.h"
 #include "Common/System/Random.h"
 #include "Common/System/RuntimeRand.h"
 #include "Common/System/TimerServer.h"
@@ -28,7 +26,6 @@ namespace
 constexpr float kMsToSeconds = 0.001f;
 constexpr const char* kWeatherSoundGroup = "Sound";
 constexpr int kFullVolume = 100;
-constexpr const char* kMissingSound = "Weather: sound %s not found";
 
 // The fade's pre-transformed vertex.
 struct cFadeVertex
@@ -53,11 +50,10 @@ cSoundEffect* ReplaceWeatherSound(cSoundEffect* previous, const CString& name, i
         previous->Discard();
     if (name.IsEmpty())
         return nullptr;
-    if (!FileExists(name, ePathOrigin::eOutside))
-    {
-        WarningLog.Printf(kMissingSound, name.GetString());
-        return nullptr;
-    }
+    // The sound's own reports: a file that is not there is told in the sound
+    // system's box and the sound plays nothing; one that is no sound leaves
+    // here with its error (in the editor form the designer is told once,
+    // and the layer is silent).
     auto* sound = new cSoundEffect(name, kFullVolume, flags, 0, kWeatherSoundGroup);
     sound->SetVolume(volume);
     return sound;

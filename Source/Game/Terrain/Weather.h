@@ -34,9 +34,10 @@ class cWeatherRain;
 float DrawWeatherRandom();
 
 // The sound of a rain or lightning layer named `name` (none for an empty
-// name or a file that is not there, with a WarningLog line for the latter),
-// made with the given flags at volume 100 in the group "Sound", then given
-// `volume`. The previous sound, if any, is handed to the sound engine first.
+// name), made with the given flags at volume 100 in the group "Sound", then
+// given `volume`. The previous sound, if any, is handed to the sound engine
+// first; the caller holds it no more even when the new one's file raises
+// its error (one that is no sound: cSoundEffect).
 cSoundEffect* ReplaceWeatherSound(cSoundEffect* previous, const CString& name, int flags, int volume);
 
 class cWeatherFog : public cObject

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 IMPLEMENT_CLASS(cWeatherFlash);
 
@@ -88,7 +89,7 @@ void cWeatherFlash::SetMaxIntensity(float intensity) { m_MaxIntensity = ClampFla
 void cWeatherFlash::SetSoundName(const CString& name)
 {
     m_SoundName = name;
-    m_Sound = ReplaceWeatherSound(m_Sound, name, kThunderFlags, m_Volume);
+    m_Sound = ReplaceWeatherSound(std::exchange(m_Sound, nullptr), name, kThunderFlags, m_Volume);
 }
 
 void cWeatherFlash::SetVolume(int volume)

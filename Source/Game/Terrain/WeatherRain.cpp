@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 IMPLEMENT_CLASS(cWeatherRain);
 
@@ -607,7 +608,7 @@ void cWeatherRain::SetMaterialName(const CString& name)
 void cWeatherRain::SetSoundName(const CString& name)
 {
     m_SoundName = name;
-    m_Sound = ReplaceWeatherSound(m_Sound, name, kSoundFlagLooped, m_Volume);
+    m_Sound = ReplaceWeatherSound(std::exchange(m_Sound, nullptr), name, kSoundFlagLooped, m_Volume);
 }
 
 void cWeatherRain::SetVolume(int volume)

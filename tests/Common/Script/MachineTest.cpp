@@ -258,15 +258,17 @@ TEST_F(Machine, TooManyStatementsInOneRunStopIt)
 // at fault. Played, its first meeting leaves the pass, from inside a
 // subroutine as well, and later passes end the failing run without a word;
 // in the editor form the designer is told once and the other events go on.
-// Every meeting still writes its script error. An effect the effect server
-// lacks stays a script error in either form.
+// Every meeting still writes its script error. A fault the helper below
+// raises at its first meeting only leaves the pass at that meeting, its
+// script error written; after it the statement goes on.
 class FailingStatement : public Machine
 {
 protected:
     void SetUp() override
     {
+        cDataErrors::NewRun();
         Add("Sub", kEventSubroutine, {new cESTestThrow, Mark("no")});
-        Add("NoEffect", kEventProcedure, {new cESTestThrow(cESTestThrow::eMissingEffect), Mark("no")});
+        Add("NoEffect", kEventProcedure, {new cESTestThrow(cESTestThrow::eRaisedOnce), Mark("goes on")});
         Add("Fails", kEventProcedure, {Call("Sub"), Mark("after call"), new cESTestThrow, Mark("no")});
         Add("Foreign", kEventProcedure, {new cESTestThrow(cESTestThrow::eStandardError)});
         Add("Next", kEventProcedure, {Mark("next")});
@@ -300,15 +302,17 @@ TEST_F(FailingStatement, PlayedItsFirstMeetingLeavesThePassAndLaterOnesEndOnlyTh
 {
     cDataErrors::Start(false);
     const std::string inTheSubroutine = "Event 'Sub': Procedure failed: no such unit";
-    EXPECT_EQ(Pass(), "no such unit") << "out of the subroutine, through its caller";
+    EXPECT_EQ(Pass(), "Boom not found in EffectServer:") << "raised below at its first meeting, it goes on";
     EXPECT_TRUE(cESTestMark::runs.empty());
-    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{m_NoEffect, inTheSubroutine})) << "written once, where it failed";
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{m_NoEffect});
+    EXPECT_EQ(Pass(), "no such unit") << "out of the subroutine, through its caller";
+    EXPECT_EQ(cESTestMark::runs, std::vector<std::string>{"NoEffect:goes on"}) << "met again, the helper is silent";
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>{inTheSubroutine}) << "written once, where it failed";
     EXPECT_EQ(Pass(), "bad path") << "a standard error goes on as itself";
-    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{m_NoEffect, inTheSubroutine,
-                                                      "Event 'Foreign': Procedure failed: bad path"}));
+    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{inTheSubroutine, "Event 'Foreign': Procedure failed: bad path"}));
     EXPECT_EQ(Pass(), "");
-    EXPECT_EQ(cESTestMark::runs, std::vector<std::string>{"Next:next"});
-    EXPECT_EQ(TakeErrors().size(), 3u) << "each meeting writes its line";
+    EXPECT_EQ(cESTestMark::runs, (std::vector<std::string>{"NoEffect:goes on", "Next:next"}));
+    EXPECT_EQ(TakeErrors().size(), 2u) << "each meeting writes its line";
 }
 
 TEST_F(FailingStatement, InTheEditorFormEachIsToldOnceAndTheOtherStatementsAndEventsGoOn)
@@ -323,15 +327,16 @@ TEST_F(FailingStatement, InTheEditorFormEachIsToldOnceAndTheOtherStatementsAndEv
     {
         SCOPED_TRACE(pass);
         EXPECT_EQ(Pass(), "");
-        EXPECT_EQ(cESTestMark::runs, (std::vector<std::string>{"Fails:after call", "Next:next"}))
+        EXPECT_EQ(cESTestMark::runs, (std::vector<std::string>{"NoEffect:goes on", "Fails:after call", "Next:next"}))
             << "a failing subroutine ends its own run only";
-        EXPECT_EQ(TakeErrors(), (std::vector<std::string>{m_NoEffect, "Event 'Sub': Procedure failed: no such unit",
+        EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"Event 'Sub': Procedure failed: no such unit",
                                                           "Event 'Fails': Procedure failed: no such unit",
                                                           "Event 'Foreign': Procedure failed: bad path"}))
             << "a statement class without a script name of its own answers its base's";
     }
     SetMessageBoxHandler(previous);
-    EXPECT_EQ(boxes, (std::vector<std::string>{"Vantrel: no such unit", "Vantrel: bad path"}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Vantrel: Boom not found in EffectServer:", "Vantrel: no such unit",
+                                               "Vantrel: bad path"}));
 }
 
 TEST_F(Machine, AttachedEventsFollowTheirCollection)

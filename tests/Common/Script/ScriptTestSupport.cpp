@@ -5,6 +5,7 @@
 #include "Common/Script/ESGlobalVariables.h"
 #include "Common/Script/ESIntStatements.h"
 #include "Common/Script/SourceWriter.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/Random.h"
 #include "TestSupport/StdString.h"
@@ -39,8 +40,11 @@ bool cESTestThrow::Execute(cESContext*)
 {
     if (m_Kind == eStandardError)
         throw std::runtime_error("bad path");
-    if (m_Kind == eMissingEffect)
-        throw cLogException("Boom not found in EffectServer:");
+    if (m_Kind == eRaisedOnce)
+    {
+        cDataErrors::RaiseOnce(cLogException("Boom not found in EffectServer:"));
+        return true;
+    }
     throw cException("no such unit", kSimpleExceptionKind);
 }
 

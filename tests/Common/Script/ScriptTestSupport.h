@@ -65,8 +65,10 @@ private:
 };
 
 // Throws what a statement may meet below a script call: a fault of the
-// data ("no such unit"), a standard error ("bad path") or an effect the
-// effect server lacks ("Boom not found in EffectServer:").
+// data ("no such unit"), a standard error ("bad path"), or an effect an
+// entity names that its server lacks ("Boom not found in EffectServer:"),
+// which the helper below raises at its first meeting only (told once in the
+// editor form, and gone on from without a word after).
 class cESTestThrow : public cESProcedure
 {
     DECLARE_CLASS(cESTestThrow, cESProcedure);
@@ -76,7 +78,7 @@ public:
     {
         eDataFault,
         eStandardError,
-        eMissingEffect,
+        eRaisedOnce,
     };
     explicit cESTestThrow(eKind kind = eDataFault) : m_Kind(kind) {}
     bool Execute(cESContext* context) override;

@@ -333,11 +333,17 @@ TEST_F(RainTest, TheLoopedSoundFollowsTheSwitchPauseAndResume)
     rain->SetVolume(250);
     EXPECT_EQ(sound->GetRequestedVolume(), 100);
 
+    // A file that is not there is the sound system's report, in its box,
+    // and the sound it makes plays nothing.
     rain->SetSoundName("sounds/none.wav");
-    EXPECT_EQ(rain->GetSound(), nullptr) << "a missing file is silence";
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("sounds/none.wav"), std::string::npos);
-    weather->Resume(); // nothing to resume
+    ASSERT_NE(rain->GetSound(), nullptr);
+    weather->Resume();
+    EXPECT_FALSE(rain->GetSound()->IsPlaying()) << "a missing file is silence";
+    ASSERT_FALSE(boxes.empty());
+    for (const std::string& box : boxes)
+        EXPECT_TRUE(box == "Sound System Error: Can't load soundfile sounds/none.wav\n" ||
+                    box == "Choose an option: Press YES to debug, NO to quit")
+            << box;
 }
 
 TEST_F(RainTest, TexturesAndMaterialsFromOutsideNamesKeepTheDefaultPassWhenMissing)

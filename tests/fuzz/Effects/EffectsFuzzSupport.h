@@ -111,7 +111,8 @@ inline void Run(int ms)
 }
 
 // False when the effects misbehaved: anything thrown but a file error
-// from the reader, or live servers left after the forced end. `folder` is
+// from the reader or the error of a file a part reads as it starts, or live
+// servers left after the forced end. `folder` is
 // the data root; the input's file is written there.
 inline bool InputHolds(const std::filesystem::path& folder, const uint8_t* data, size_t size)
 {
@@ -139,7 +140,15 @@ inline bool InputHolds(const std::filesystem::path& folder, const uint8_t* data,
         {
             cEffectServer* server = servers.CreateLiveServer(serverTemplate->GetName());
             PublishShot(*server);
-            server->TryStartEffect(serverTemplate->GetTemplate(j)->GetName());
+            try
+            {
+                server->TryStartEffect(serverTemplate->GetTemplate(j)->GetName());
+            }
+            catch (const cException&)
+            {
+                // A part whose file does not load (a shot's model) raises
+                // its error at its first meeting; the effect is left idle.
+            }
         }
     }
     Run(kRunMs / 2);

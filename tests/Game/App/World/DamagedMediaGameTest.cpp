@@ -3,12 +3,14 @@
 // mark, particle system or sound that reads the file starts in the running
 // demo level, twice. The game reports the file where its rule puts such a
 // report (the texture cache's error box, a data warning of the message log,
-// the sound system's box for a sound that is not there, a script error of
-// the message log for an effect's sound that is no sound file; a particle
-// sprite that is not there leaves its particles untextured quietly), plays
-// on for seconds without the picture or the sound, and ends cleanly. A
-// vehicle's engine loop that is no sound file is no effect's: the level
-// does not load (MissingAudioDataGame holds it).
+// the sound system's box for a sound that is not there; a particle sprite
+// that is not there leaves its particles untextured quietly), plays on for
+// seconds without the picture or the sound, and ends cleanly. An effect's
+// sound that is no sound file and a shot's model that the loader refuses
+// are raised at their first meeting (a start or a frame), the second goes on
+// without a word (EffectMediaFaultsGame holds the editor form). A vehicle's
+// engine loop that is no sound file is no effect's: the level does not load
+// (MissingAudioDataGame holds it).
 //
 // A tank ordered across the valley without its track picture, in single
 // play and on the joining peer of a network game (a test peer hosts on the
@@ -23,6 +25,7 @@
 #include "Common/Network/Commands.h"
 #include "Common/Reflection/MessageLog.h"
 #include "Common/Reflection/NamedObject.h"
+#include "Common/System/Exception.h"
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
 #include "Game/App/Camera/CameraController.h"
@@ -94,6 +97,10 @@ struct cMediaCase
     cReader reader;
     std::string missingReport;   // a report names the file so; empty: none is made
     std::string unreadableReport;
+    // Which damage the first start raises, its error naming the file as its
+    // report does (any letter case).
+    bool missingRaised = false;
+    bool unreadableRaised = false;
 };
 
 // The error boxes and the message log's warnings and errors, as one list.
@@ -216,13 +223,27 @@ public:
         for (int i = 0; i < frames; ++i)
             Frame(kDamagedFrameMs);
     }
-    // One frame, `ms` after the last.
+    // One frame, `ms` after the last; an error it raises is noted.
     void Frame(int32_t ms)
     {
         m_Now += ms;
-        m_Game->Update();
+        Noting([this] { m_Game->Update(); });
+    }
+    // The action, an error it raises noted.
+    void Noting(const std::function<void()>& action)
+    {
+        try
+        {
+            action();
+        }
+        catch (const cException& error)
+        {
+            raised.push_back(error.GetMessage().GetString());
+        }
     }
     int32_t Now() const { return m_Now; }
+
+    std::vector<std::string> raised; // by the starts and frames, in order
 
 private:
     cTempTree m_Tree;
@@ -248,15 +269,14 @@ const cReader kTheLevel{"the level", [](cDamagedMediaGame&) {}};
 // The texture cache's report of a missing picture, and the effects' of one they cannot read.
 std::string NotFound(const std::string& stem) { return "Texture not found: " + stem; }
 std::string Unreadable(const std::string& name) { return "Texture '" + name + "' cannot be loaded"; }
-std::string ModelUnreadable(const std::string& name) { return "'" + name + "' model cannot be loaded"; }
 
 std::vector<cMediaCase> BundledEffectMedia()
 {
     std::vector<cMediaCase> cases = {
-        {"models/effects/rocket.bmod", Effect("RocketLauncher", "Shot"),
-         ModelUnreadable("models\\effects\\rocket.bmod"), ModelUnreadable("models\\effects\\rocket.bmod")},
-        {"models/effects/shell.bmod", Effect("Mortar", "Shot"), ModelUnreadable("models\\effects\\shell.bmod"),
-         ModelUnreadable("models\\effects\\shell.bmod")},
+        {"models/effects/rocket.bmod", Effect("RocketLauncher", "Shot"), "models\\effects\\rocket.bmod",
+         "models\\effects\\rocket.bmod", true, true},
+        {"models/effects/shell.bmod", Effect("Mortar", "Shot"), "models\\effects\\shell.bmod",
+         "models\\effects\\shell.bmod", true, true},
         {"textures/effects/scorch.tga", Effect("Vehicle", "Destroyed"), NotFound("textures/effects/scorch."),
          Unreadable("textures\\effects\\scorch.tga")},
         {"textures/particles/track.tga", Effect("Vehicle", "Tracks"), NotFound("textures/particles/track."),
@@ -268,15 +288,16 @@ std::vector<cMediaCase> BundledEffectMedia()
         {"textures/particles/drop.tga", Effect("Water", "Flow"), "", Unreadable("textures\\particles\\drop.tga")},
         {"textures/particles/dust.tga", ParticleSystem("Inf\\Effects\\Particles\\dust_open"), "",
          Unreadable("textures\\particles\\dust.tga")},
-        {"sounds/effects/shot.wav", Effect("Rifle", "Shot"), "sounds\\effects\\shot.wav", "sounds\\effects\\shot.wav"},
+        {"sounds/effects/shot.wav", Effect("Rifle", "Shot"), "sounds\\effects\\shot.wav", "sounds\\effects\\shot.wav",
+         false, true},
         {"sounds/effects/launch.wav", Effect("RocketLauncher", "Shot"), "sounds\\effects\\launch.wav",
-         "sounds\\effects\\launch.wav"},
+         "sounds\\effects\\launch.wav", false, true},
         {"sounds/effects/explosion.wav", Effect("Vehicle", "Destroyed"), "sounds\\effects\\explosion.wav",
-         "sounds\\effects\\explosion.wav"},
+         "sounds\\effects\\explosion.wav", false, true},
         {"sounds/effects/impact.wav", Effect("Vehicle", "Hit"), "sounds\\effects\\impact.wav",
-         "sounds\\effects\\impact.wav"},
+         "sounds\\effects\\impact.wav", false, true},
         {"sounds/effects/splash.wav", Effect("Water", "Flow"), "sounds\\effects\\splash.wav",
-         "sounds\\effects\\splash.wav"},
+         "sounds\\effects\\splash.wav", false, true},
         {"sounds/vehicles/tank_engine.wav", kTheLevel, "sounds/vehicles/tank_engine.wav",
          "sounds/vehicles/tank_engine.wav"},
         {"sounds/vehicles/rotor.wav", kTheLevel, "sounds/vehicles/rotor.wav", "sounds/vehicles/rotor.wav"},
@@ -320,6 +341,12 @@ std::string CaseName(const testing::TestParamInfo<cDamagedFile>& info)
     return name;
 }
 
+std::string DamagedLower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
 // One line of the case's verdict on the error stream, which the parent reads.
 bool Verdict(bool holds, const std::string& what)
 {
@@ -338,19 +365,33 @@ void PlayWithTheFileDamaged(const cDamagedFile& c)
         int systems = 0;
         for (int time = 0; time < 2; ++time)
         {
-            c.media.reader.start(game);
+            game.Noting([&] { c.media.reader.start(game); });
             systems = std::max(systems, cParticleSystemCollection::Instance().GetSystemCount());
             game.Play(kFramesAfterStart);
         }
         const std::string& report = c.damage == eDamage::eMissing ? c.media.missingReport : c.media.unreadableReport;
-        if (report.empty())
+        const bool raises = c.damage == eDamage::eMissing ? c.media.missingRaised : c.media.unreadableRaised;
+        const std::vector<std::string>& raised = game.raised;
+        for (const std::string& error : raised)
+            std::fprintf(stderr, "raised: %s\n", error.c_str());
+        if (raises)
         {
-            holds &= Verdict(systems > 0, "its particles were made all the same, untextured");
-            const std::string name = std::filesystem::path(c.media.file).stem().string() + ".";
-            holds &= Verdict(!reports.Mention(name), "quietly, as a sprite that is not there is left out");
+            const bool named =
+                raised.size() == 1 && DamagedLower(raised[0]).find(DamagedLower(report)) != std::string::npos;
+            holds &= Verdict(named, "the first meeting raised the error of \"" + report + "\", the second none");
         }
         else
-            holds &= Verdict(reports.Mention(report), "reported as \"" + report + "\"");
+        {
+            holds &= Verdict(raised.empty(), "nothing raised an error");
+            if (report.empty())
+            {
+                holds &= Verdict(systems > 0, "its particles were made all the same, untextured");
+                const std::string name = std::filesystem::path(c.media.file).stem().string() + ".";
+                holds &= Verdict(!reports.Mention(name), "quietly, as a sprite that is not there is left out");
+            }
+            else
+                holds &= Verdict(reports.Mention(report), "reported as \"" + report + "\"");
+        }
         holds &= Verdict(game.Game().GetWorld() && game.Game().GetState() == cGame::ePlay, "the level still plays");
         holds &= Verdict(GameLogicTimerServer.GetCurrentDue() - started >= 2 * (kFramesAfterStart - 1) * kDamagedFrameMs,
                        "its clock ran on");

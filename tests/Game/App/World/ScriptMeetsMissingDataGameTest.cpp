@@ -1,10 +1,11 @@
 // Level scripts that meet data the designer left out, in a copy of the
 // bundled tree, through the real game, each with an event added ahead of
 // the mission's own: a world event fires the signal's flare, whose sparks'
-// particle definition is gone; the player's riflemen look for their recent
-// attackers, with the attack period gone from the global parameters; a
-// world event fades in the demo's title, with the interface texts gone; a
-// world event hands out an objective the mission objective table lacks.
+// particle definition is gone, or which the signal's effect server lacks;
+// the player's riflemen look for their recent attackers, with the attack
+// period gone from the global parameters; a world event fades in the
+// demo's title, with the interface texts gone; a world event hands out an
+// objective the mission objective table lacks.
 // Played, the first pass that meets it ends its frame with the error, and
 // the game goes on: the later passes meet it without a word and the
 // mission's own script hands out its objectives. In the editor form the
@@ -75,6 +76,11 @@ const cScriptFault kScriptFaults[] = {
     {"the interface texts",
      [](const cDamagedTree& data) { return std::filesystem::remove(data.tree.Root() / kInterfaceTexts); },
      "UserInterface.txt"},
+    {"an effect the flare names that its server lacks",
+     [](const cDamagedTree& data) {
+         return data.Replace("inf/Prototypes/Signal.inf", "SubEffect = Flare", "SubEffect = Flares");
+     },
+     "Flares not found in EffectServer:Signal"},
     {"an unlisted objective",
      [](const cDamagedTree& data) {
          data.tree.Write("levels/demo.events", kUnlistedObjectiveEvent + data.tree.Read("levels/demo.events"));
