@@ -100,18 +100,33 @@ inline void PublishShot(cEffectServer& server)
     }
 }
 
+// An effect the data names and its server lacks (a chain's) is raised as
+// play raises it; the run goes on, as the game's next frame does.
+template <class tStep>
+void TakingMissingEffects(tStep step)
+{
+    try
+    {
+        step();
+    }
+    catch (const cLogException&)
+    {
+    }
+}
+
 inline void Run(int ms)
 {
     for (int done = 0; done < ms; done += kStepMs)
         for (cTimerServer* server : {&GameLogicTimerServer, &VisualTimerServer})
         {
             server->SetSourceTime(server->GetSourceTime() + kStepMs);
-            server->Update();
+            TakingMissingEffects([&] { server->Update(); });
         }
 }
 
 // False when the effects misbehaved: anything thrown but a file error
-// from the reader, or live servers left after the forced end. `folder` is
+// from the reader or an effect the data names and its server lacks, or live
+// servers left after the forced end. `folder` is
 // the data root; the input's file is written there.
 inline bool InputHolds(const std::filesystem::path& folder, const uint8_t* data, size_t size)
 {
@@ -139,7 +154,7 @@ inline bool InputHolds(const std::filesystem::path& folder, const uint8_t* data,
         {
             cEffectServer* server = servers.CreateLiveServer(serverTemplate->GetName());
             PublishShot(*server);
-            server->TryStartEffect(serverTemplate->GetTemplate(j)->GetName());
+            TakingMissingEffects([&] { server->TryStartEffect(serverTemplate->GetTemplate(j)->GetName()); });
         }
     }
     Run(kRunMs / 2);
