@@ -62,6 +62,7 @@ public:
         modifier = modifiers[size_t(type)];
         return true;
     }
+    int GetTerrainRowCount() const override { return int(modifiers.size()); }
     float GetMaxHeightDifference() const override { return maxHeightDifference; }
     void CollectBlockingFootprints(float, float, float, float, std::vector<cPFFootprint>& out) override
     {

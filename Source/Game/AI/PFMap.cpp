@@ -1,6 +1,8 @@
 // The path grid and its build; see PFMap.h. The search is in PFSearch.cpp.
 #include "Game/AI/PFMap.h"
 
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Common/System/LogChannel.h"
 #include "Game/AI/PFPath.h"
 #include "Game/App/World/WorldServices.h"
@@ -67,7 +69,7 @@ unsigned char cPFMap::GetCell(float x, float y) const
 
 void cPFMap::BeginBuild()
 {
-    m_WarnedCost = false;
+    m_CostFaults.clear();
     m_MissingMaps.clear();
     m_Passability = FindLoggedMap(kPFPassabilityMap);
     m_TerrainTypes = FindLoggedMap(kPFTerrainTypeMap);
@@ -94,17 +96,18 @@ uint8_t cPFMap::CellCost(int x, int y)
         const float ry = m_Passability->GetCellHeight() / m_TerrainTypes->GetCellHeight();
         const int type = PFMapCell(m_TerrainTypes, int(float(x) * rx), int(float(y) * ry));
         if (!m_World.GetMovementSpeedModifier(type, modifier))
-            modifier = -1.0f;
+        {
+            NoteCostFault(type, false, 0.0f);
+            return kBlocked;
+        }
+        if (modifier != 0.0f && (!(modifier > 0.0f) || !std::isfinite(modifier)))
+        {
+            NoteCostFault(type, true, modifier);
+            return kBlocked;
+        }
     }
     if (modifier == 0.0f)
         return kBlocked;
-    if (!(modifier > 0.0f) || !std::isfinite(modifier))
-    {
-        if (!m_WarnedCost)
-            ReleaseLog.Printf("Path grid: terrain type without a usable MovementSpeedModifier; its cells are blocked");
-        m_WarnedCost = true;
-        return kBlocked;
-    }
     const float cost = kPFBaseCellCost / modifier;
     if (cost >= 255.0f)
         return kBlocked;
@@ -116,12 +119,40 @@ uint8_t cPFMap::CellCost(int x, int y)
     return uint8_t(cost);
 }
 
+void cPFMap::NoteCostFault(int type, bool hasRow, float modifier)
+{
+    for (const cCostFault& fault : m_CostFaults)
+        if (fault.type == type)
+            return;
+    m_CostFaults.push_back({type, hasRow, modifier});
+}
+
+void cPFMap::RaiseCostFaults()
+{
+    const std::vector<cCostFault> faults = std::move(m_CostFaults);
+    m_CostFaults.clear();
+    for (const cCostFault& fault : faults)
+    {
+        CString text;
+        if (fault.hasRow)
+            text.Format("Path grid: terrain type %d has MovementSpeedModifier %g, no speed; its cells are blocked",
+                        fault.type, double(fault.modifier));
+        else if (m_World.GetTerrainRowCount() == 0)
+            text = "Path grid: the terrain table has no rows; every cell is blocked";
+        else
+            text.Format("Path grid: terrain type %d has no row in the terrain table; its cells are blocked",
+                        fault.type);
+        cDataErrors::RaiseOnce(cException(text, kSimpleExceptionKind));
+    }
+}
+
 void cPFMap::RebuildTerrainCosts()
 {
     BeginBuild();
     for (int y = 0; y < m_Height; ++y)
         for (int x = 0; x < m_Width; ++x)
             m_StaticGrid[CellIndex(x, y)] = PFMapCell(m_Passability, x, y) != 0 ? kBlocked : CellCost(x, y);
+    RaiseCostFaults();
 }
 
 void cPFMap::Build(float x0, float y0, float width, float height)
@@ -140,6 +171,7 @@ void cPFMap::Build(float x0, float y0, float width, float height)
     ResetLiveGrids();
     WriteBlockedMap(kPFPathfinderMap, m_StaticGrid, left, top, right, bottom);
     RebuildVisibility();
+    RaiseCostFaults();
 }
 
 void cPFMap::UpdatePassability(int x0, int y0, int x1, int y1)

@@ -111,6 +111,11 @@ private:
     void UpdatePassability(int x0, int y0, int x1, int y1);
     // Finds the maps a build reads, each missing one logged once.
     void BeginBuild();
+    // The terrain types a pass met without a usable speed, each raised at
+    // its first meeting (told once in the editor form) once the pass has
+    // left the grid whole; their cells stay blocked.
+    void NoteCostFault(int type, bool hasRow, float modifier);
+    void RaiseCostFaults();
     cWorldTerrainMap* FindLoggedMap(const char* name);
 
     // The search (PFSearch.cpp).
@@ -144,8 +149,14 @@ private:
     tGrid* m_ActiveGrid;
     float m_WidthF;
     float m_HeightF;
-    // Build diagnostics, one line each per build.
-    bool m_WarnedCost = false;
+    // Build diagnostics, one each per build.
+    struct cCostFault
+    {
+        int type;
+        bool hasRow;
+        float modifier;
+    };
+    std::vector<cCostFault> m_CostFaults;
     std::vector<const char*> m_MissingMaps;
     cWorldTerrainMap* m_Passability = nullptr;  // during a build
     cWorldTerrainMap* m_TerrainTypes = nullptr; // during a build

@@ -35,6 +35,8 @@ public:
     virtual float GetHeight(float x, float y) const = 0;
     // The MovementSpeedModifier of a terrain type; false when the table has no row for it.
     virtual bool GetMovementSpeedModifier(int terrainType, float& modifier) const = 0;
+    // The terrain table's rows.
+    virtual int GetTerrainRowCount() const = 0;
     // The global parameter "pathmap_max_heightdiff".
     virtual float GetMaxHeightDifference() const = 0;
     // The footprints, in world coordinates, of every entity that is not

@@ -1,9 +1,14 @@
 #include "Game/Effects/Effect.h"
 
 #include "Common/Reflection/Class.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Game/Effects/EffectServer.h"
+#include "Game/Effects/EffectServerTemplate.h"
 #include "Game/Effects/EffectTemplate.h"
 #include "Game/Effects/MultiSubEffect.h"
+
+#include <vector>
 
 IMPLEMENT_CLASS(cEffect);
 
@@ -17,7 +22,32 @@ void cEffect::AddSubEffect(cSubEffect* subEffect) { m_SubEffects.Add(subEffect);
 
 void cEffect::StartChain(const CString& names)
 {
-    ForEachChainName(names, [this](const CString& name) { m_Server.TryStartEffect(name); });
+    // The names are the effect data's: one the server's template lacks is
+    // raised at its first meeting (told once in the editor form), after the
+    // chain's other names have started. A forced end, as the world goes,
+    // only posts it: nothing is left there to take an error.
+    if (m_Server.IsEnding())
+    {
+        ForEachChainName(names, [this](const CString& name) { m_Server.TryStartEffect(name); });
+        return;
+    }
+    std::vector<cLogException> missing;
+    ForEachChainName(names, [&](const CString& name) {
+        // Only the lookup's own error is held back: one the started effect
+        // raises further down goes on at once.
+        try
+        {
+            m_Server.GetTemplate().FindTemplate(name);
+        }
+        catch (const cLogException& error)
+        {
+            missing.push_back(error);
+            return;
+        }
+        m_Server.StartEffect(name);
+    });
+    for (const cLogException& error : missing)
+        cDataErrors::RaiseOnce(error);
 }
 
 void cEffect::Start()
@@ -78,7 +108,16 @@ void cEffect::Release()
 
 void cEffect::End()
 {
-    StartChain(m_Template.GetChain());
+    // A chain that raises still gives the server its reference back.
+    try
+    {
+        StartChain(m_Template.GetChain());
+    }
+    catch (...)
+    {
+        m_Server.Release();
+        throw;
+    }
     m_Server.Release();
 }
 

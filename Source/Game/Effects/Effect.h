@@ -33,7 +33,9 @@ public:
     virtual void AddSubEffect(cSubEffect* subEffect);
     // Starts the effects named in the comma-separated list on the server, in
     // order; empty names between commas are skipped, blanks are part of a
-    // name, and a name the server's template lacks goes to the message log.
+    // name, and a name the server's template lacks is raised once after the
+    // others started (told once in the editor form; posted to the message
+    // log in a forced end).
     virtual void StartChain(const CString& names);
     // Running, one reference on the server, every sub-effect's Start and
     // then AfterStart; an effect nothing holds ends at once. An error of a

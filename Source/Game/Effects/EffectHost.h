@@ -133,7 +133,10 @@ public:
     virtual void PlayConversation(const CString& /*name*/, int /*delay*/) {}
 
     // ------------------------------------------------ screens
-    // A control of a GUI screen; a missing screen or control does nothing.
+    // A control of a GUI screen, its text set only on a text control; the
+    // game raises a missing screen or control, or one that is no text, at
+    // its first meeting (tells it once in the editor form) and then does
+    // nothing with it.
     virtual void ShowControl(const CString& /*screen*/, const CString& /*control*/, bool /*shown*/) {}
     virtual void SetControlText(const CString& /*screen*/, const CString& /*control*/, const CString& /*text*/) {}
     // The selector's on-screen marker of the named image at a point.

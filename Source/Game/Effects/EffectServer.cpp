@@ -53,14 +53,20 @@ void cEffectServer::StartEffect(const CString& name)
 
 void cEffectServer::TryStartEffect(const CString& name)
 {
+    // Only this name's own miss is posted: an error the started effect
+    // raises further down (a chain of its own) goes on to the caller.
+    if (m_Closing)
+        return;
     try
     {
-        StartEffect(name);
+        m_Template->FindTemplate(name);
     }
     catch (const cLogException& missing)
     {
         MessageLog.Post(missing.GetMessage(), kMessageScriptError);
+        return;
     }
+    StartEffect(name);
 }
 
 void cEffectServer::StopEffect(const CString& name)
@@ -115,10 +121,12 @@ void cEffectServer::StopEveryEffect()
 bool cEffectServer::ForceEnd()
 {
     m_Live = false;
+    m_Ending = true;
     for (int round = 0; m_RefCount > 0 && round <= kForcedEndChainRounds; ++round)
     {
         m_Closing = round == kForcedEndChainRounds;
         StopEveryEffect();
     }
+    m_Ending = false;
     return m_RefCount == 0;
 }

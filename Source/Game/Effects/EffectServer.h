@@ -51,8 +51,9 @@ public:
     // The last reference of a live server deletes it.
     virtual void Release();
 
-    // StartEffect for a start no caller can handle an error of (chains):
-    // an unknown name goes to the message log instead.
+    // StartEffect for a start whose unknown name the data may leave to the
+    // message log (a rocket's chained effect, a forced end's chains); errors
+    // the started effect raises still go to the caller.
     void TryStartEffect(const CString& name);
     // The effect of that name once it was started, or null.
     cEffect* FindEffect(const CString& name) const;
@@ -61,6 +62,8 @@ public:
     int GetId() const { return m_Id; }
     int GetRefCount() const { return m_RefCount; }
     bool IsLive() const { return m_Live; }
+    // Within ForceEnd: the world that held the server is going.
+    bool IsEnding() const { return m_Ending; }
     void SetLive(bool live) { m_Live = live; }
 
     // The forced end of a live server: its live flag cleared, its effects
@@ -86,6 +89,7 @@ private:
     cEffectServerTemplate* m_Template; // not owned
     bool m_Live = false;
     bool m_Closing = false; // a forced end refuses new starts
+    bool m_Ending = false;
 };
 
 // Holds a reference on a server while a walk over its effects or

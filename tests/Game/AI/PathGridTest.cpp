@@ -3,13 +3,16 @@
 // maps it writes back and the clamped cell lookup.
 #include "Game/AI/PFMap.h"
 
+#include "Common/System/DataErrors.h"
 #include "TestSupport/PathTestWorld.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -42,25 +45,62 @@ protected:
     }
 };
 
-TEST_F(PathGrid, TheTerrainModifierGivesTheCostAndUnusableModifiersBlock)
+TEST_F(PathGrid, TheTerrainModifierGivesTheCost)
 {
     const struct
     {
         float modifier;
         int cost;
-    } cases[] = {{0.0f, 255},  {0.0392f, 255}, {0.5f, 20}, {1.0f, 10}, {2.0f, 5}, {4.0f, 2},
-                 {-1.0f, 255}, {std::numeric_limits<float>::quiet_NaN(), 255}, {std::numeric_limits<float>::infinity(), 255}};
+    } cases[] = {{0.0f, 255}, {0.0392f, 255}, {0.5f, 20}, {1.0f, 10}, {2.0f, 5}, {4.0f, 2}};
     world.modifiers.clear();
     for (size_t i = 0; i < std::size(cases); ++i)
     {
         world.modifiers.push_back(cases[i].modifier);
         world.Map("TerrainType").SetCell(int(3 * i + 2), 16, int(i));
     }
-    world.Map("TerrainType").SetCell(30, 16, 99); // no row for it
+    cDataErrors::NewRun();
     Build();
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(Static(int(3 * i + 2), 16), cases[i].cost) << "modifier " << cases[i].modifier;
-    EXPECT_EQ(Static(30, 16), 255) << "a type without a row";
+}
+
+// A terrain type the table gives no speed for: the build is finished, its
+// cells blocked, and the fault raised once; a build meeting it again is
+// silent. Every type's fault is its own.
+TEST_F(PathGrid, ATerrainTypeWithoutAUsableSpeedBlocksItsCellsAndIsRaisedOnce)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<float> modifiers;
+        int type;
+        std::string raised;
+    } cases[] = {
+        {"no row", {1.0f}, 99, "Path grid: terrain type 99 has no row in the terrain table; its cells are blocked"},
+        {"an empty table", {}, 0, "Path grid: the terrain table has no rows; every cell is blocked"},
+        {"a speed below 0", {1.0f, -1.0f}, 1,
+         "Path grid: terrain type 1 has MovementSpeedModifier -1, no speed; its cells are blocked"},
+        {"no number", {1.0f, std::numeric_limits<float>::quiet_NaN()}, 1,
+         "Path grid: terrain type 1 has MovementSpeedModifier nan, no speed; its cells are blocked"},
+        {"an endless speed", {1.0f, std::numeric_limits<float>::infinity()}, 1,
+         "Path grid: terrain type 1 has MovementSpeedModifier inf, no speed; its cells are blocked"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        cDataErrors::NewRun();
+        world.modifiers = c.modifiers;
+        world.Map("TerrainType").SetCell(30, 16, c.type);
+        world.Map("TerrainType").SetCell(5, 5, c.type);
+        EXPECT_EQ(ThrownMessage([&] { Build(); }), c.raised);
+        EXPECT_EQ(Static(30, 16), 255);
+        EXPECT_EQ(Static(5, 5), 255);
+        EXPECT_EQ(world.Map("PathfinderMap").GetCell(30, 16), 1) << "the build went on to its end";
+        EXPECT_EQ(ThrownMessage([&] { Build(); }), "") << "raised once";
+        EXPECT_EQ(Static(30, 16), 255);
+        world.Map("TerrainType").SetCell(30, 16, 0);
+        world.Map("TerrainType").SetCell(5, 5, 0);
+    }
 }
 
 TEST_F(PathGrid, AStepOfExactlyTheLimitKeepsTheCellOpenAndALargerOneBlocksIt)

@@ -6,6 +6,7 @@
 #include "EffectTestSupport.h"
 
 #include "Common/Reflection/Class.h"
+#include "Common/System/DataErrors.h"
 #include "Game/App/GameObject/Subsystems.h"
 #include "Game/Effects/EffectServerTemplate.h"
 #include "Game/Effects/EffectTemplate.h"
@@ -62,27 +63,32 @@ TEST_F(EffectServers, ChainsStartEveryNamedEffectInOrderBlanksIncluded)
     {
         const char* chain;
         std::vector<const char*> started;
-        std::vector<std::string> messages;
+        std::string raised; // after the chain's other names started
     };
     const cCase cases[] = {
-        {"A,,B", {"A", "B"}, {}},
-        {",A,", {"A"}, {}},
-        {"A, B", {"A"}, {" B not found in EffectServer:Gun"}},
-        {"", {}, {}},
+        {"A,,B", {"A", "B"}, ""},
+        {",A,", {"A"}, ""},
+        {"A, B", {"A"}, " B not found in EffectServer:Gun"},
+        {" B,A", {"A"}, " B not found in EffectServer:Gun"},
+        {"", {}, ""},
     };
     for (const cCase& c : cases)
     {
         Load(ServerText("Gun", {{"Fire", c.chain, ""}, {"A", "", kHolder}, {"B", "", kHolder}}));
         m_Messages.lines.clear();
+        cDataErrors::NewRun();
         cEffectServer& server = OwnServer("Gun");
-        server.StartEffect("Fire");
+        EXPECT_EQ(ThrownMessage([&] { server.StartEffect("Fire"); }), c.raised) << c.chain;
+        EXPECT_EQ(server.GetRefCount(), int(c.started.size())) << "the ended effect gave its reference back";
         for (const char* name : {"A", "B"})
         {
             const bool expected = std::find(c.started.begin(), c.started.end(), std::string(name)) != c.started.end();
             cEffect* effect = server.FindEffect(name);
             EXPECT_EQ(effect && effect->IsRunning(), expected) << c.chain << " / " << name;
         }
-        EXPECT_EQ(m_Messages.lines, c.messages) << c.chain;
+        EXPECT_TRUE(m_Messages.lines.empty()) << c.chain << ": " << m_Messages.lines.front();
+        server.StopEffect("Fire");
+        EXPECT_EQ(ThrownMessage([&] { server.StartEffect("Fire"); }), "") << c.chain << ": raised once";
     }
 }
 

@@ -100,18 +100,33 @@ inline void PublishShot(cEffectServer& server)
     }
 }
 
+// An effect the data names and its server lacks (a chain's) is raised as
+// play raises it; the run goes on, as the game's next frame does.
+template <class tStep>
+void TakingMissingEffects(tStep step)
+{
+    try
+    {
+        step();
+    }
+    catch (const cLogException&)
+    {
+    }
+}
+
 inline void Run(int ms)
 {
     for (int done = 0; done < ms; done += kStepMs)
         for (cTimerServer* server : {&GameLogicTimerServer, &VisualTimerServer})
         {
             server->SetSourceTime(server->GetSourceTime() + kStepMs);
-            server->Update();
+            TakingMissingEffects([&] { server->Update(); });
         }
 }
 
 // False when the effects misbehaved: anything thrown but a file error
-// from the reader or the error of a file a part reads as it starts, or live
+// from the reader, the error of a file a part reads as it starts or of an
+// effect the data names and its server lacks, or live
 // servers left after the forced end. `folder` is
 // the data root; the input's file is written there.
 inline bool InputHolds(const std::filesystem::path& folder, const uint8_t* data, size_t size)
@@ -146,8 +161,9 @@ inline bool InputHolds(const std::filesystem::path& folder, const uint8_t* data,
             }
             catch (const cException&)
             {
-                // A part whose file does not load (a shot's model) raises
-                // its error at its first meeting; the effect is left idle.
+                // A part whose file does not load (a shot's model) or a
+                // chain's missing effect raises its error at its first
+                // meeting; the effect is left idle.
             }
         }
     }

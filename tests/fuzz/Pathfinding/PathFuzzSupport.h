@@ -5,6 +5,7 @@
 // replay of kept inputs in test_AI.
 #pragma once
 
+#include "Common/System/Exception.h"
 #include "TestSupport/PathTestWorld.h"
 
 #include <cmath>
@@ -107,7 +108,15 @@ inline bool InputHolds(const uint8_t* data, size_t size)
         world.units.push_back(unit);
     }
     cPathFinder finder(world);
-    finder.RebuildMap();
+    // A terrain type without a usable speed is raised once the build has
+    // left the grid whole, its cells blocked: the checks go on over it.
+    try
+    {
+        finder.RebuildMap();
+    }
+    catch (const cException&)
+    {
+    }
     if (!LiveGridsAgree(finder.GetMap()))
         return false;
     for (int round = 0; round < 4 && !in.AtEnd(); ++round)

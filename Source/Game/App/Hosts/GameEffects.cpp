@@ -8,6 +8,8 @@
 #include "Common/Scene/PredefinedPasses.h"
 #include "Common/Sound/SoundEffect3D.h"
 #include "Common/Sound/SoundEngine.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Common/Win32/GfxApi.h"
 #include "Game/Audio/Messages.h"
 #include "Game/Audio/SoundWrapper.h"
@@ -43,11 +45,27 @@ constexpr const char* kEffectSoundGroup = "Sound";
 constexpr uint32_t kEffectLineFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 static_assert(sizeof(cEffectLineVertex) == 16, "drawn as XYZ | DIFFUSE vertices");
 
+// The control an effect's countdown shows on. A screen or control the data
+// names and the GUI lacks is the effect data's fault, met on every tick of
+// the countdown: raised (or told in the editor form) at its first meeting,
+// after which the countdown goes on without it.
 cPrismControl* FindEffectControl(const CString& screenName, const CString& controlName)
 {
     const cPrism* prism = cPrism::Instance();
-    const cPrismScreen* screen = prism ? prism->FindScreen(screenName) : nullptr;
-    return screen ? screen->FindOptionControl(controlName) : nullptr;
+    if (!prism)
+        return nullptr;
+    const cPrismScreen* screen = prism->FindScreen(screenName);
+    if (!screen)
+    {
+        cDataErrors::RaiseOnce(cException("Effect countdown: no GUI screen " + screenName, kSimpleExceptionKind));
+        return nullptr;
+    }
+    cPrismControl* control = screen->FindOptionControl(controlName);
+    if (!control)
+        cDataErrors::RaiseOnce(cException("Effect countdown: GUI screen " + screenName + " has no control " +
+                                              controlName,
+                                          kSimpleExceptionKind));
+    return control;
 }
 } // namespace
 
@@ -208,8 +226,15 @@ void cGameEffects::ShowControl(const CString& screen, const CString& control, bo
 
 void cGameEffects::SetControlText(const CString& screen, const CString& control, const CString& text)
 {
-    if (auto* found = dynamic_cast<cPrismText*>(FindEffectControl(screen, control)))
-        found->SetText(text);
+    cPrismControl* found = FindEffectControl(screen, control);
+    if (!found)
+        return;
+    if (auto* shown = dynamic_cast<cPrismText*>(found))
+        shown->SetText(text);
+    else
+        cDataErrors::RaiseOnce(cException("Effect countdown: control " + control + " of GUI screen " + screen +
+                                              " is no text",
+                                          kSimpleExceptionKind));
 }
 
 cScene* cGameEffects::GetScene() const

@@ -33,6 +33,7 @@
 #include "Game/Audio/SpeechManager.h"
 #include "Game/Effects/EffectServer.h"
 #include "Game/Effects/EffectServerCollection.h"
+#include "Game/Effects/EffectServerTemplate.h"
 #include "Game/Effects/EffectTransform.h"
 #include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/Effects/UnitEffectTransform.h"
@@ -691,9 +692,12 @@ void cGameEntities::SetEffectNameParameter(cEffectServer& server, const CString&
 
 void cGameEntities::StartEffect(cEffectServer& server, const CString& name)
 {
+    // Only the name's own lookup is caught: an error the started effect
+    // raises further down (its chain's) goes on, and may leave the live
+    // server gone.
     try
     {
-        server.StartEffect(name);
+        server.GetTemplate().FindTemplate(name);
     }
     catch (const cLogException& missing)
     {
@@ -704,7 +708,9 @@ void cGameEntities::StartEffect(cEffectServer& server, const CString& name)
         if (server.IsLive() && server.GetRefCount() == 0)
             cEffectServerCollection::Instance().DeleteLiveServer(server);
         cDataErrors::PassOnOnce(missing);
+        return;
     }
+    server.StartEffect(name);
 }
 
 void cGameEntities::StopEffect(cEffectServer& server, const CString& name) { server.StopEffect(name); }

@@ -147,6 +147,12 @@ bool cGamePathFinder::GetMovementSpeedModifier(int terrainType, float& modifier)
     return true;
 }
 
+int cGamePathFinder::GetTerrainRowCount() const
+{
+    const cTerrainTable* table = GetEntityHost().GetTerrainTable();
+    return table ? table->GetRowCount() : 0;
+}
+
 // A data tree without the parameter raises the table's not-found error: a
 // grid built without it would let units walk up every cliff.
 float cGamePathFinder::GetMaxHeightDifference() const { return GetGlobalParameter(kPathMaxHeightDifferenceName); }

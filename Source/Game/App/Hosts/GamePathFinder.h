@@ -27,6 +27,7 @@ public:
     cWorldTerrainMap* FindMap(const char* name) override;
     float GetHeight(float x, float y) const override;
     bool GetMovementSpeedModifier(int terrainType, float& modifier) const override;
+    int GetTerrainRowCount() const override;
     float GetMaxHeightDifference() const override;
     void CollectBlockingFootprints(float x0, float y0, float x1, float y1,
                                    std::vector<cPFFootprint>& footprints) override;

@@ -1,5 +1,7 @@
 #include "Game/App/Input/Mouse.h"
 
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Common/System/ExitCleanup.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
@@ -51,6 +53,17 @@ POINT CursorNow()
 }
 
 float Number(const cIAItem* item, int index) { return item ? item->GetNumber(index) : 0.0f; }
+
+// A cursor section without its name or its pictures is the file's error:
+// the game would ask for a cursor no name finds, or draw none.
+const cIAItem* RequiredCursorItem(const CString& file, const cIASection& section, const char* key)
+{
+    const cIAItem* item = section.GetItem(key);
+    if (!item)
+        cDataErrors::Raise(
+            cFileException(0, file, "cursor section [" + section.GetName() + "] has no \"" + key + "\" item"));
+    return item;
+}
 
 // The game's cursor pictures: the numbered frames of the base name.
 class cAnimCursorImage : public cCursorImage
@@ -144,8 +157,8 @@ void cMouse::LoadCursors(const CString& file)
     {
         const cIASection* section = root->GetSectionAt(i);
         cCursor cursor;
-        const cIAItem* type = section->GetItem(kTypeItem);
-        const cIAItem* wildcard = section->GetItem(kWildcardItem);
+        const cIAItem* type = RequiredCursorItem(file, *section, kTypeItem);
+        const cIAItem* wildcard = RequiredCursorItem(file, *section, kWildcardItem);
         const cIAItem* center = section->GetItem(kCenterItem);
         cursor.name = type ? type->GetString(0) : CString();
         cursor.centerX = Number(center, 0);

@@ -82,7 +82,10 @@ public:
     bool GetCursorSuppressed() const { return m_CursorSuppressed; }
     bool GetDrawCursor() const { return m_DrawCursor; }
 
-    // Replaces the cursor set with the file's; the first becomes current.
+    // Replaces the cursor set with the file's; the first becomes current. A
+    // section without "type" or "wildcard" is the file's error, raised with
+    // the set kept; in the editor form it is told once and the cursor is
+    // taken without its name or pictures.
     void LoadCursors(const CString& file = kCursorFile);
     // The first cursor of that name (exact) becomes current; an unknown name changes nothing.
     void SetCursor(const CString& name);

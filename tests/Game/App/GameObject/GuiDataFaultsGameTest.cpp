@@ -4,14 +4,21 @@
 // bar names no control or a control of another kind, a popup menu whose
 // background object is not in its screen's model, a control group the game's
 // screens switch that no control belongs to, the radio message panel's
-// screen or one of its controls missing or of another kind. Played, the
-// start fails with the error naming the control or the group; in the editor form the
-// designer is told once and the editor starts.
+// screen or one of its controls missing or of another kind, a cursor
+// section without its name or its pictures. Played, the start fails with
+// the error naming the control, the group or the file and section; in the
+// editor form the designer is told once and the editor starts.
+// An effect's countdown whose screen or control the GUI lacks, or whose
+// control is no text, is raised by the frame that first meets it.
 #include "Common/System/Exception.h"
 #include "Common/Win32/RecordingFixture.h"
+#include "Game/App/BundledTreeTest.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/GameObject/PrismGui.h"
 #include "Game/App/Recorder.h"
+#include "Game/Effects/EffectServer.h"
+#include "Game/Effects/EffectServerCollection.h"
+#include "TestSupport/ThrownMessage.h"
 #include "TestSupport/DamagedTree.h"
 
 #include <gtest/gtest.h>
@@ -25,35 +32,42 @@ namespace
 constexpr const char* kGuiFile = "inf/prism/prism.inf";
 constexpr const char* kGuiFaultsInTheEditor = "[Default]\n{\nEditorMode = 1\n}\n";
 
+constexpr const char* kCursorFile = "inf/mouse.inf";
+
 struct cGuiFault
 {
     const char* what;
-    const char* from; // the bundled GUI's text, wherever it stands
+    const char* file;
+    const char* from; // the bundled file's text, wherever it stands
     const char* to;
     const char* message; // a part of the error's message
 };
 
 const cGuiFault kGuiFaults[] = {
-    {"an image control without its position", "[MOVEMENT_STYLE_Image]\n{\ntype = \"Image\"\nPos = 380, 420\n",
+    {"an image control without its position", kGuiFile, "[MOVEMENT_STYLE_Image]\n{\ntype = \"Image\"\nPos = 380, 420\n",
      "[MOVEMENT_STYLE_Image]\n{\ntype = \"Image\"\n", "image control MOVEMENT_STYLE_Image has no Pos"},
-    {"a list box's scroll bar that is no control", "ScrollBar = \"ScenarioScroll\"",
+    {"a list box's scroll bar that is no control", kGuiFile, "ScrollBar = \"ScenarioScroll\"",
      "ScrollBar = \"ScenarioScrol\"", "AvailableScenariosList: ScrollBar names no control ScenarioScrol"},
-    {"a list box's scroll bar that is a button", "ScrollBar = \"ScenarioScroll\"", "ScrollBar = \"Start\"",
+    {"a list box's scroll bar that is a button", kGuiFile, "ScrollBar = \"ScenarioScroll\"", "ScrollBar = \"Start\"",
      "AvailableScenariosList: ScrollBar names Start, a control of another kind"},
-    {"a popup menu's background object that is not in the model", "[FormationSelectorMenu]\n{\n",
+    {"a popup menu's background object that is not in the model", kGuiFile, "[FormationSelectorMenu]\n{\n",
      "[FormationSelectorMenu]\n{\nBackgroundObject = \"Nowhere\"\n",
      "popup menu FormationSelectorMenu has no background object Nowhere"},
-    {"the in-game screen's bottom panel group that no control belongs to", "ControlGroup = \"BottomPanel\"",
+    {"the in-game screen's bottom panel group that no control belongs to", kGuiFile, "ControlGroup = \"BottomPanel\"",
      "ControlGroup = \"Bottom\"", "GUI control group BottomPanel has no control"},
-    {"the lobby's group that no control belongs to", "ControlGroup = \"MULTIPLAYEROPTIONS_ALL\"",
+    {"the lobby's group that no control belongs to", kGuiFile, "ControlGroup = \"MULTIPLAYEROPTIONS_ALL\"",
      "ControlGroup = \"MULTIPLAYEROPTIONS\"", "GUI control group MULTIPLAYEROPTIONS_ALL has no control"},
-    {"the radio message panel's screen", "[MessagesScreen]", "[MessagesScreenGone]",
+    {"the radio message panel's screen", kGuiFile, "[MessagesScreen]", "[MessagesScreenGone]",
      "The GUI has no screen MessagesScreen"},
-    {"a control of the radio message panel", "[MessagesBackImage2]", "[MessagesBackImageGone]",
+    {"a control of the radio message panel", kGuiFile, "[MessagesBackImage2]", "[MessagesBackImageGone]",
      "GUI screen MessagesScreen has no control MessagesBackImage2"},
-    {"the radio message head that is no model control", "[MessagesHeadModel]\n{\ntype = \"Model\"",
+    {"the radio message head that is no model control", kGuiFile, "[MessagesHeadModel]\n{\ntype = \"Model\"",
      "[MessagesHeadModel]\n{\ntype = \"Image\"\nPos = 0, 0",
      "MessagesScreen: MessagesHeadModel is a control of another kind"},
+    {"a cursor without its name", kCursorFile, "[ScrollUp]\r\n{\r\ntype = \"ScrollUp\"\r\n",
+     "[ScrollUp]\r\n{\r\n", "inf/mouse.inf\nDetail: cursor section [ScrollUp] has no \"type\" item"},
+    {"a cursor without its pictures", kCursorFile, "wildcard = \"Gfx\\Cursors\\ScrollUp\"\r\n", "",
+     "inf/mouse.inf\nDetail: cursor section [ScrollUp] has no \"wildcard\" item"},
 };
 
 void PrintTo(const cGuiFault& fault, std::ostream* out) { *out << fault.what; }
@@ -65,7 +79,7 @@ protected:
     {
         cRecordingGfx::SetUp();
         StartDevice(800, 600);
-        ASSERT_TRUE(data.Replace(kGuiFile, GetParam().from, GetParam().to));
+        ASSERT_TRUE(data.Replace(GetParam().file, GetParam().from, GetParam().to));
     }
 
     // The game with its real GUI on the test's device.
@@ -114,3 +128,101 @@ INSTANTIATE_TEST_SUITE_P(EveryFault, GuiDataFaultsGame, testing::ValuesIn(kGuiFa
                                      name += *c;
                              return name;
                          });
+
+namespace
+{
+constexpr const char* kCountdownEffects = "inf/Effects/EffectServer.inf";
+constexpr const char* kCountdownLevel = "levels/demo.level";
+constexpr const char* kCountdownInTheEditor = "[Default]\n{\nEditorMode = 1\nLevel = \"levels/demo.level\"\n}\n";
+constexpr int32_t kCountdownFrameMs = 40;
+
+struct cCountdownFault
+{
+    const char* what;
+    const char* screen;
+    const char* control;
+    const char* message;
+};
+
+// The machine gun's "Fired" effect, given a countdown of two ticks shown on
+// `screen`'s `control`.
+std::string CountdownFired(const cCountdownFault& fault)
+{
+    return std::string("Name = Fired\r\n\t\t\tChain = \"\"\r\n\r\n\t\t\t[SubEffects *]\r\n\t\t\t{\r\n") +
+           "[: cDelaySubEffectTemplate]\r\n{\r\n[DelayValure : cESFIntConst]\r\n{\r\nValue = 2\r\n}\r\n" +
+           "TitleScreen = \"" + fault.screen + "\"\r\nTitleTextName = \"" + fault.control +
+           "\"\r\nTitleText = \"%d s\"\r\n}\r\n";
+}
+
+class EffectCountdownGame : public cRecordingGfx
+{
+protected:
+    void SetUp() override
+    {
+        cRecordingGfx::SetUp();
+        StartDevice(800, 600);
+    }
+};
+} // namespace
+
+// A countdown whose screen or control the GUI lacks, or whose control is no
+// text: three shots' effects count down on it, as the game's machine guns
+// start them. Played, the frame that first meets the fault raises it and the
+// frames after it go on; in the editor form the designer is told once.
+TEST_F(EffectCountdownGame, ACountdownOnNoControlIsRaisedOnceOrToldOnceInTheEditorForm)
+{
+    const cCountdownFault faults[] = {
+        {"no screen", "CountdownScreen", "Countdown", "Effect countdown: no GUI screen CountdownScreen"},
+        {"no control", "MessagesScreen", "Countdown",
+         "Effect countdown: GUI screen MessagesScreen has no control Countdown"},
+        {"a control that is no text", "MessagesScreen", "MessagesBackImage2",
+         "Effect countdown: control MessagesBackImage2 of GUI screen MessagesScreen is no text"},
+    };
+    for (const cCountdownFault& fault : faults)
+        for (const bool editorForm : {false, true})
+        {
+            SCOPED_TRACE(std::string(fault.what) + (editorForm ? ", editor form" : ", played"));
+            const cDamagedTree data;
+            ASSERT_TRUE(data.Replace(kCountdownEffects,
+                                     "Name = Fired\r\n\t\t\tChain = \"\"\r\n\r\n\t\t\t[SubEffects *]\r\n\t\t\t{\r\n",
+                                     CountdownFired(fault)));
+            const cBundledEffects effects(true);
+            cTrace trace;
+            int32_t now = 0;
+            cGame::cServices services = ClockedRecordingServices(trace, now);
+            services.gui = std::make_unique<cPrismGui>();
+            if (editorForm)
+                services.settings = SettingsFrom(kCountdownInTheEditor);
+            cGame game(std::move(services));
+            if (!editorForm)
+                game.LoadOrSaveLevel(kCountdownLevel, cGame::kLoadMode);
+            game.StartGame();
+            ASSERT_NE(game.GetWorld(), nullptr);
+            int raisingFrames = 0;
+            std::string raised;
+            for (int shot = 0; shot < 3; ++shot)
+            {
+                cEffectServer* live = cEffectServerCollection::Instance().CreateLiveServer("MachineGun");
+                ASSERT_NE(live, nullptr);
+                live->StartEffect("Fired");
+                for (int frame = 0; frame < 5; ++frame)
+                {
+                    now += kCountdownFrameMs;
+                    const std::string message = ThrownMessage([&] { game.Update(); });
+                    raisingFrames += !message.empty();
+                    raised += message;
+                }
+            }
+            EXPECT_EQ(cEffectServerCollection::Instance().GetLiveServerCount(), 0) << "every countdown ended";
+            if (editorForm)
+            {
+                EXPECT_EQ(raised, "");
+                ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
+                EXPECT_NE(data.boxes[0].find(fault.message), std::string::npos) << data.boxes[0];
+                continue;
+            }
+            EXPECT_EQ(raisingFrames, 1) << raised;
+            EXPECT_EQ(raised, fault.message);
+            EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+        }
+}

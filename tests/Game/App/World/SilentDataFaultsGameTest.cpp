@@ -5,8 +5,9 @@
 // shader outside the data tree), the grass and the selection, the poles'
 // model (gone) and the trees' (no model), a shade file cut short, the scorch
 // marks' material, the mark server's, the row of the idle activity, the
-// medic the insurgent riflemen are made with and the flow a brook's
-// prototype names. Played, the error reaches the caller that started the
+// medic the insurgent riflemen are made with, the flow a brook's prototype
+// names, an effect a chain names and the terrain table's row of the open
+// ground. Played, the error reaches the caller that started the
 // game, loaded the level, stepped the frame or set out the squads; in the
 // editor form the designer is told once in a "Vantrel" box and the game
 // goes on with what it has, and a file it could not read is not written
@@ -494,4 +495,82 @@ TEST(SilentDataFaultsGame, AHitPointFractionThatIsNotANumberShowsOneWarningForEv
         ASSERT_NE(unit, nullptr);
         EXPECT_EQ(unit->GetHPMultiplier(), 0.0f) << soldier;
     }
+}
+
+// The machine gun's "Fired" effect, which ends as it starts, chained to an
+// effect its server lacks: three shots end it. Played, the first shot's
+// start raises the server's error and the shots after it go on without the
+// chain; in the editor form the designer is told once. No shot's server is
+// left behind.
+TEST(SilentDataFaultsGame, AChainNamingAnEffectItsServerLacksIsRaisedOnceOrToldOnceInTheEditorForm)
+{
+    const std::string missing = "Flash not found in EffectServer:MachineGun";
+    for (const bool editorForm : {false, true})
+    {
+        SCOPED_TRACE(editorForm ? "editor form" : "played");
+        const cDamagedTree data;
+        ASSERT_TRUE(data.Replace("inf/Effects/EffectServer.inf", "Name = Fired\r\n\t\t\tChain = \"\"",
+                                 "Name = Fired\r\n\t\t\tChain = \"Flash\""));
+        cClockedFaultsGame demo(editorForm);
+        ASSERT_NE(demo.game.GetWorld(), nullptr);
+        int raising = 0;
+        std::string raised;
+        for (int shot = 0; shot < 3; ++shot)
+        {
+            cEffectServer* live = cEffectServerCollection::Instance().CreateLiveServer("MachineGun");
+            ASSERT_NE(live, nullptr);
+            const std::string message = ThrownMessage([&] { live->StartEffect("Fired"); });
+            raising += !message.empty();
+            raised += message;
+            raising += demo.RaisingFrames(2, raised);
+        }
+        EXPECT_EQ(cEffectServerCollection::Instance().GetLiveServerCount(), 0);
+        if (editorForm)
+        {
+            EXPECT_EQ(raised, "");
+            ExpectToldOnceInTheBox(data, missing);
+            continue;
+        }
+        EXPECT_EQ(raising, 1) << raised;
+        EXPECT_EQ(raised, missing);
+        EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+    }
+}
+
+// The open ground's terrain type (0, most of the demo level) without a row
+// of its own, or with a speed that is none. Played, starting the level
+// raises it as the path grid is built; in the editor form the designer is
+// told once and the open ground is blocked to paths.
+TEST(SilentDataFaultsGame, ATerrainTypeWithoutAUsableRowIsRaisedAsPlayStartsOrToldOnceInTheEditorForm)
+{
+    const struct
+    {
+        const char* what;
+        const char* from;
+        const char* to;
+        const char* message;
+    } cases[] = {
+        {"no row", "\tID = 0\r\n", "\tID = 40\r\n", "Path grid: terrain type 0 has no row in the terrain table"},
+        {"no speed", "\tMovementSpeedModifier = 1\r\n\r\n}\r\n[Road", "\tMovementSpeedModifier = -1\r\n\r\n}\r\n[Road",
+         "Path grid: terrain type 0 has MovementSpeedModifier -1, no speed"},
+    };
+    for (const auto& c : cases)
+        for (const bool editorForm : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.what) + (editorForm ? ", editor form" : ", played"));
+            const cDamagedTree data;
+            ASSERT_TRUE(data.Replace("inf/Gamelogic/TerrainTable.inf", c.from, c.to));
+            cSilentFaultsGame demo(editorForm);
+            const std::string raised = ThrownMessage([&] { demo.game.StartGame(); });
+            if (!editorForm)
+            {
+                EXPECT_NE(raised.find(c.message), std::string::npos) << "raised: " << raised;
+                EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+                continue;
+            }
+            EXPECT_EQ(raised, "");
+            for (int frame = 0; frame < 5; ++frame)
+                demo.game.Update();
+            ExpectToldOnceInTheBox(data, c.message);
+        }
 }
