@@ -46,9 +46,11 @@ inline const cWriteBack kWriteBacks[] = {
     {"inf/Gamelogic/GameEventsVariables.inf", kTruncatedBinaryInf},
 };
 
-// A table given a section of another class (every table reads its file alike).
+// A table given a section of another class (every table reads its file
+// alike), and a movement file given one that is no movement.
 inline const cWriteBack kRowsOfAnotherClass[] = {
     {"inf/Gamelogic/UnitXPTable.inf", "", "cGoalsPriority"},
+    {"inf/Movements/Soldier.inf", "", "cMovementSet"},
 };
 
 // Damages the file in the tree: the class name of its first section gets its

@@ -3,7 +3,10 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/MessageLog.h"
 #include "Common/Reflection/NamedObject.h"
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/StringUtils.h"
+#include "Common/System/UnreadFiles.h"
 
 #include <cstdint>
 
@@ -49,9 +52,14 @@ void ReportMissing(const CString& missing, const CString& entityName, const char
 }
 
 // Reports the missing name and makes an unsaved blank entity in its place.
-cObject* MakeBlankInstead(const CString& missing, const CString& entityName)
+// The blank holds none of the section's properties: in the editor form,
+// whose saves write the level back, the file it was read from is kept from
+// being written over, or the entity would lose them for good.
+cObject* MakeBlankInstead(const CString& missing, const CString& entityName, const cSerializeContext* context)
 {
     ReportMissing(missing, entityName, kBlankEntityMade);
+    if (cDataErrors::IsEditorForm() && context && context->section && context->section->GetOwner())
+        cUnreadFiles::Add(context->section->GetOwner()->GetFileName());
     cNamedObject* blank = g_Services ? g_Services->MakeBlankEntity() : nullptr;
     if (!blank)
         return nullptr;
@@ -125,6 +133,6 @@ cObject* cEntitySerializer::cEntityReader::ReadFromPrototype(cSerializeContext* 
 {
     const cNamedObject* prototype = g_Services ? g_Services->FindPrototype(prototypeName) : nullptr;
     if (!prototype)
-        return MakeBlankInstead(prototypeName, entityName);
+        return MakeBlankInstead(prototypeName, entityName, context);
     return CloneNamed(prototype, entityName, context);
 }

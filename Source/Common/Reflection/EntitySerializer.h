@@ -4,8 +4,9 @@
 // entities, the first load of a save game) or into the entity of that name
 // that the world already holds (the second load of a save game, which puts
 // the saved state into the entities the first one made). A missing
-// prototype gives a blank entity in its place; a missing entity of the
-// world gives nothing. Both post their line. Inside another object's section
+// prototype gives a blank entity in its place (in the editor form the file
+// it was read from is then kept from being written over, cUnreadFiles); a
+// missing entity of the world gives nothing. Both post their line. Inside another object's section
 // an entity section is read only as a new element of the array being read
 // (never into the world's entities, which the world alone owns).
 //

@@ -2,6 +2,7 @@
 
 #include "Common/Scene/MaterialPass.h"
 #include "Common/Scene/VertexShaderSetup.h"
+#include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/LogChannel.h"
 #include "Platform/Direct3D/D3D8.h"
@@ -17,19 +18,17 @@ namespace
 constexpr int kMaxDeclarationTokens = 256;
 // The scene's render lists.
 constexpr int32_t kRenderListCount = 4;
-constexpr int32_t kDefaultRenderList = 1;
 
 constexpr const char* kLayerSection = "Layer";
 constexpr const char* kFormatSection = "VertexFormat";
 constexpr const char* kStreamItem = "Stream";
 constexpr const char* kRegisterItem = "Reg";
 
-constexpr const char* kBadRenderList = "Material %s: RenderEffect %d names no render list (0 to 3); 1 is used";
+constexpr const char* kBadRenderList = "RenderEffect %d names no render list (0 to 3)";
 constexpr const char* kLayersDropped = "Material %s: a pass has more than 8 layers; the others are dropped";
 constexpr const char* kLongDeclaration =
     "Material %s: a pass declares more than 256 vertex declaration tokens; it gets no vertex shader";
-constexpr const char* kNoDeclaration =
-    "Material %s: the vertex shader %s of a pass has no VertexFormat; the pass gets no vertex shader";
+constexpr const char* kNoDeclaration = "The vertex shader %s of a pass has no VertexFormat";
 constexpr const char* kOutsideName = "Material %s: %s leaves the data tree and is not used";
 
 // The value a number of the file stands for as an int32: truncated toward
@@ -238,10 +237,13 @@ private:
         if (!item || m_TooLong)
             return;
         const CString name = item->GetString(0);
+        // Without a declaration the shader's inputs are not known: the
+        // material would draw its meshes with whatever the stream holds.
         if (!m_HasFormat)
         {
-            WarningLog.Printf(kNoDeclaration, m_Source.fileName.GetString(), name.GetString());
-            return;
+            CString detail;
+            detail.Format(kNoDeclaration, name.GetString());
+            throw cFileException(0, m_Source.fileName, detail);
         }
         cVertexShader* shader = cVertexShader::Load(m_Declaration->data, name);
         if (!shader)
@@ -259,10 +261,13 @@ private:
                 m_Pass.*key.field = ReadInt(*item, 0, m_Pass.*key.field);
                 m_Pass.Changed = m_Pass.Changed || key.isState;
             }
+        // The scene has no list for it: the pass would be drawn in a list
+        // the designer did not choose.
         if (m_Pass.RenderEffect < 0 || m_Pass.RenderEffect >= kRenderListCount)
         {
-            WarningLog.Printf(kBadRenderList, m_Source.fileName.GetString(), m_Pass.RenderEffect);
-            m_Pass.RenderEffect = kDefaultRenderList;
+            CString detail;
+            detail.Format(kBadRenderList, m_Pass.RenderEffect);
+            throw cFileException(0, m_Source.fileName, detail);
         }
         if (const cIAItem* item = section.GetItem("TextureFactor"))
         {

@@ -13,11 +13,12 @@
 // what the file gives reaches the device, whose backend turns codes it does
 // not know into safe defaults.
 //
-// What a file gets wrong costs only the part it concerns, with a line on the
-// warning channel naming the file: a "RenderEffect" outside 0 to 3 becomes
-// 1, layers past the eighth are dropped, and a declaration longer than 256
-// tokens or a "VertexShader" without a "VertexFormat" leaves the pass
-// without a shader.
+// A "RenderEffect" outside 0 to 3 and a "VertexShader" without a
+// "VertexFormat" are the file's error (a cFileException naming
+// it), as a missing file is. Past the limits of a pass the file costs only
+// the part it concerns, with a line on the warning channel naming the file:
+// layers past the eighth are dropped, and a declaration longer than 256
+// tokens leaves the pass without a shader.
 #pragma once
 
 #include "Common/Scene/MaterialPass.h"
@@ -66,7 +67,8 @@ struct cMaterialSource
 
 // Reads a "Pass" section into `pass`: its layers (appended), its vertex
 // declaration and shader, then its keys. A missing vertex shader file
-// throws the file layer's error.
+// throws the file layer's error; a render list or shader the pass cannot
+// have throws a cFileException naming the material file.
 void ReadMaterialPass(const cIASection& section, const cMaterialSource& source, cMaterialPass& pass);
 
 // True (after a warning naming the material file and `name`) when `name`, a

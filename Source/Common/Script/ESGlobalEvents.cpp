@@ -20,6 +20,7 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 
 namespace
 {
@@ -191,11 +192,13 @@ cESEvent* cESGlobalEvents::ReadEventSection(cIASection* section, cScriptFileSeri
     cObject* object = serializer.ReadObjectSection(section, what);
     if (auto* event = ObjectCast<cESEvent>(object))
         return event;
+    // Not an event of another version of the program but a fault of the
+    // file: without the section, a save would write the file back short.
+    const std::unique_ptr<cObject> refused(object);
     if (object)
-        serializer.Refuse(what, "a " + object->GetClass()->GetName() + " is no event");
+        serializer.RefuseUnread(what, "a " + object->GetClass()->GetName() + " is no event");
     else if (serializer.GetDroppedCount() == dropped)
-        serializer.Refuse(what, "the section holds no event");
-    delete object;
+        serializer.RefuseUnread(what, "the section holds no event");
     return nullptr;
 }
 

@@ -46,10 +46,12 @@ void cScriptFileSerializer::ReportRefused(const cException& refused) { DropUnrea
 // Unlike a node of another version of the program, a value that cannot be
 // read or a class that is not made by name is a fault of the file: it is
 // not read whole.
-void cScriptFileSerializer::DropUnread(const CString& reason)
+void cScriptFileSerializer::DropUnread(const CString& reason) { RefuseUnread(m_What, reason); }
+
+void cScriptFileSerializer::RefuseUnread(const CString& what, const CString& reason)
 {
-    Refuse(m_What, reason);
-    RaiseUnreadScriptFile(m_FileName, cFileException(0, m_FileName, m_What + ": " + reason));
+    Refuse(what, reason);
+    RaiseUnreadScriptFile(m_FileName, cFileException(0, m_FileName, what + ": " + reason));
 }
 
 void RaiseUnreadScriptFile(const CString& fileName, const cException& error)

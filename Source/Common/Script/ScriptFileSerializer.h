@@ -38,6 +38,9 @@ public:
 
     // Reports something of the file that was refused; counts as a drop.
     void Refuse(const CString& what, const CString& reason);
+    // The same for a fault of the file itself (a section that holds no object
+    // the file may hold), which then is not read whole (RaiseUnreadScriptFile).
+    void RefuseUnread(const CString& what, const CString& reason);
 
     int GetDroppedCount() const { return m_Dropped; }
     // The first drop, as "what: reason"; empty while there is none.

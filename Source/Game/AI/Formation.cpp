@@ -6,8 +6,10 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/DataObjectFile.h"
 #include "Common/System/Exception.h"
+#include "Common/System/File.h"
 #include "Common/System/UnreadFiles.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -22,6 +24,17 @@ bool IsFiniteFormationPlace(const cFormationPosition& place)
 {
     const tVec3<float> p = place.GetPosition();
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(place.GetDirection());
+}
+
+// Whether the file holds nothing but blanks and line ends (or nothing).
+bool HoldsOnlyBlanks(const CString& fileName)
+{
+    if (GetFileLength(fileName) == 0)
+        return true;
+    int size = 0;
+    const std::unique_ptr<char[]> bytes = LoadFile(fileName, size, true);
+    return std::all_of(bytes.get(), bytes.get() + size,
+                       [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 } // namespace
 
@@ -108,6 +121,10 @@ CString cFormationsEnum::GetText() const
 
 std::unique_ptr<cFormations> LoadFormations(const CString& fileName)
 {
+    // An emptied file is a game without formations: a squad's first lookup
+    // then throws, and the editor's save writes the empty collection.
+    if (FileExists(fileName) && HoldsOnlyBlanks(fileName))
+        return std::make_unique<cFormations>();
     std::unique_ptr<cFormations> formations = ReadDataObject<cFormations>(fileName);
     if (!formations)
         return std::make_unique<cFormations>();

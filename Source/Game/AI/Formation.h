@@ -111,11 +111,12 @@ public:
     CString GetText() const override;
 };
 
-// The collection the file holds, an empty one when there is no such file.
-// A file whose first section is no collection, that is not read whole, or
-// with a place whose position or direction is not a finite number throws
-// cFileException; in the editor form it is told once, kept from being
-// written over, and an empty collection stands in.
+// The collection the file holds, an empty one when there is no such file
+// or it holds nothing but blanks. A file whose first section is no
+// collection, that is not read whole, or with a place whose position or
+// direction is not a finite number throws cFileException; in the editor
+// form it is told once, kept from being written over, and an empty
+// collection stands in.
 std::unique_ptr<cFormations> LoadFormations(const CString& fileName);
 // Writes the collection as the file's one object section, in the text form,
 // unless the file already holds exactly that text.

@@ -1,12 +1,10 @@
 #include "Game/Locomotion/MovementCollection.h"
 
-#include "Common/Reflection/MessageLog.h"
+#include "Common/Reflection/DataFileSerializer.h"
 #include "Common/Reflection/NamedObject.h"
-#include "Common/Reflection/ObjectSerializer.h"
 #include "Common/System/Exception.h"
 #include "Common/System/FileFinder.h"
 #include "Common/System/InfAnalyzer/IASection.h"
-#include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Game/Locomotion/Movement.h"
 
 #include <memory>
@@ -17,27 +15,28 @@ namespace
 {
 cMovementCollection* g_GlobalMovements = nullptr;
 
-// Files the movements of one file's sections in the collection being loaded.
+// Files the movements of one file's sections in the collection being
+// loaded. A section of another class, like one the serializer drops, leaves
+// the file not read whole: raised in play, told once in the editor form,
+// which goes on with the movements read (ReadDataFile).
 void ReadMovementFile(const CString& path)
 {
-    const cInfAnalyzer document(path, true);
-    cIASection* root = document.GetRoot();
-    cObjectSerializer serializer;
-    for (int i = 0; i < root->GetSectionCount(); ++i)
-    {
-        cSerializeContext context{&serializer, root->GetSectionAt(i), false};
-        std::unique_ptr<cObject> object(serializer.ReadSection(&context, nullptr));
-        if (!object)
-            continue;
-        if (!ObjectCast<cMovementProps>(object.get()))
+    ReadDataFile(path, [&](cIASection& root, cDataFileSerializer& serializer) {
+        for (int i = 0; i < root.GetSectionCount(); ++i)
         {
-            MessageLog.Post("Movement file " + path + ": section " + root->GetSectionAt(i)->GetName() +
-                                " holds no movement and is skipped.",
-                            kMessageDataWarning);
-            continue;
+            cIASection* section = root.GetSectionAt(i);
+            cSerializeContext context{&serializer, section, false};
+            std::unique_ptr<cObject> object(serializer.ReadSection(&context, nullptr));
+            if (!object)
+                continue;
+            if (!ObjectCast<cMovementProps>(object.get()))
+            {
+                serializer.ReportDropped("Section " + section->GetName() + " holds no movement");
+                continue;
+            }
+            object.release()->OnLinked();
         }
-        object.release()->OnLinked();
-    }
+    });
 }
 
 // Clears the loading target however LoadAll leaves.

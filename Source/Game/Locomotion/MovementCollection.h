@@ -26,8 +26,10 @@ public:
 
     // Ends the lives of the movements held, then reads every "*.inf" of the
     // folder (which ends with its separator), in name order. Each movement
-    // read enters this collection; a section of another class is dropped
-    // with a warning. A file that does not parse throws the parser's error.
+    // read enters this collection. A file holding a section of another
+    // class or one the serializer drops is not read whole: its error (a
+    // cFileException naming it) is raised; in the editor form it is told
+    // once and the movements read stay.
     void LoadAll(const CString& folder);
 
     // The movement of that name; throws cItemNotFoundException

@@ -5,6 +5,7 @@
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/Win32/Texture.h"
 #include "MaterialFixture.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include <cmath>
 #include <limits>
@@ -303,7 +304,7 @@ TEST_F(MaterialFileTest, LayersTakeTheirTexturesFromTheListOrThroughTheModelsBin
     EXPECT_EQ(withoutList->GetPass(0).GetLayer(0).GetTexture(), nullptr);
 }
 
-TEST_F(MaterialFileTest, FaultsCostOnlyWhatTheyConcernWithOneWarningEach)
+TEST_F(MaterialFileTest, PastItsLimitsAPassLosesOnlyWhatTheyConcernWithOneWarningEach)
 {
     WriteShader("ok.vso");
     std::string longFormat = "[VertexFormat] {";
@@ -313,28 +314,45 @@ TEST_F(MaterialFileTest, FaultsCostOnlyWhatTheyConcernWithOneWarningEach)
     std::string nineLayers;
     for (int i = 0; i < 9; ++i)
         nineLayers += "[Layer] { ColorOp = " + std::to_string(i + 2) + " }\n";
-    const auto material = Load(WriteMaterial("faults.mat", "[Technique] {\n[Pass] { RenderEffect = 4 }\n"
-                                                            "[Pass] { RenderEffect = -1 }\n"
+    const auto material = Load(WriteMaterial("faults.mat", "[Technique] {\n"
                                                             "[Pass] {\n" + nineLayers + "}\n"
                                                             "[Pass] {\n" + longFormat + "\nVertexShader = ok.vso }\n"
-                                                            "[Pass] { VertexShader = ok.vso }\n"
                                                             "[Pass] { [VertexFormat] { Stream = 0\nReg = 2 }\nVertexShader = ok.vso }\n"
                                                             "}\n"));
-    ASSERT_EQ(material->GetPassCount(), 6);
-    EXPECT_EQ(material->GetPass(0).RenderEffect, 1);
-    EXPECT_EQ(material->GetPass(1).RenderEffect, 1);
-    const cMaterialPass& layered = material->GetPass(2);
+    ASSERT_EQ(material->GetPassCount(), 3);
+    const cMaterialPass& layered = material->GetPass(0);
     ASSERT_EQ(layered.GetLayerCount(), 8);
     EXPECT_EQ(layered.GetLayer(7).ColorOp, 9) << "the first eight layers are kept";
-    EXPECT_EQ(material->GetPass(3).GetVertexShader(), nullptr);
-    EXPECT_EQ(material->GetPass(4).GetVertexShader(), nullptr);
-    EXPECT_NE(material->GetPass(5).GetVertexShader(), nullptr) << "the faults stay in their passes";
+    EXPECT_EQ(material->GetPass(1).GetVertexShader(), nullptr);
+    EXPECT_NE(material->GetPass(2).GetVertexShader(), nullptr) << "the faults stay in their passes";
     const std::string file = "Material shaders/materials/faults.mat";
-    EXPECT_EQ(Warnings(), file + ": RenderEffect 4 names no render list (0 to 3); 1 is used\n" + file +
-                              ": RenderEffect -1 names no render list (0 to 3); 1 is used\n" + file +
-                              ": a pass has more than 8 layers; the others are dropped\n" + file +
-                              ": a pass declares more than 256 vertex declaration tokens; it gets no vertex shader\n" +
-                              file + ": the vertex shader ok.vso of a pass has no VertexFormat; the pass gets no vertex "
-                                     "shader\n");
+    EXPECT_EQ(Warnings(), file + ": a pass has more than 8 layers; the others are dropped\n" + file +
+                              ": a pass declares more than 256 vertex declaration tokens; it gets no vertex shader\n");
+}
+
+// A pass the scene cannot draw as written is the file's error, which names
+// the file: a render list it does not have, or a vertex shader whose inputs
+// no VertexFormat declares.
+TEST_F(MaterialFileTest, APassWithoutItsRenderListOrItsShadersDeclarationIsTheFilesError)
+{
+    WriteShader("ok.vso");
+    const struct
+    {
+        const char* name;
+        const char* pass;
+        const char* detail;
+    } cases[] = {
+        {"four.mat", "RenderEffect = 4", "RenderEffect 4 names no render list (0 to 3)"},
+        {"minus.mat", "RenderEffect = -1", "RenderEffect -1 names no render list (0 to 3)"},
+        {"bare.mat", "VertexShader = ok.vso", "The vertex shader ok.vso of a pass has no VertexFormat"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string file =
+            WriteMaterial(c.name, std::string("[Technique] {\n[Pass] { RenderEffect = 3 }\n[Pass] {\n") + c.pass +
+                                      "\n}\n}\n");
+        EXPECT_EQ(ThrownMessage([&] { Load(file); }), "File Error: " + file + "\nDetail: " + c.detail) << c.name;
+    }
+    EXPECT_EQ(Warnings(), "");
 }
 } // namespace

@@ -3,6 +3,7 @@
 // lists the editor builds from the collections.
 #include "Common/Script/ESRunOnce.h"
 #include "Common/Script/EventDescriptions.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/Startup.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
@@ -10,6 +11,7 @@
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +59,7 @@ protected:
 const char* const kBrokenEvents = "[A : cESEvent]\r\n{\r\nName = A\r\n[Procedures *]\r\n{\r\n"
                                   "[: cESNoSuchThing]\r\n{\r\n}\r\n[: cESBreak]\r\n{\r\n}\r\n}\r\n}\r\n"
                                   "[B : cESEvent]\r\n{\r\nName = B\r\n[Procedures *]\r\n{\r\n"
-                                  "[: cESFIntConst]\r\n{\r\n}\r\n}\r\n}\r\n"
-                                  "[Stray : cInt]\r\n{\r\n}\r\n"
-                                  "[Plain]\r\n{\r\n}\r\n";
+                                  "[: cESFIntConst]\r\n{\r\n}\r\n}\r\n}\r\n";
 } // namespace
 
 TEST_F(EventFiles, TheScenarioReadsWritesAndReadsBackUnchanged)
@@ -99,8 +99,6 @@ TEST_F(EventFiles, DroppedNodesAreReportedAndKeepTheFileFromBeingOverwritten)
               (std::vector<std::string>{
                   "broken.events: event 'A': Class cESNoSuchThing Not Found In ClassRegistry! Maybe removed from project!!",
                   "broken.events: event 'B': Class cESFIntConst cannot be stored in property Procedures!",
-                  "broken.events: event 'Stray': a cInt is no event",
-                  "broken.events: event 'Plain': the section holds no event",
               }));
     ASSERT_EQ(m_Level.GetCount(), 2);
     EXPECT_EQ(Source(*m_Level.GetEvent("A")), "Script.Break()\n") << "the rest of the event is read";
@@ -110,6 +108,57 @@ TEST_F(EventFiles, DroppedNodesAreReportedAndKeepTheFileFromBeingOverwritten)
     EXPECT_EQ(m_Tree.Read("broken.events"), kBrokenEvents);
     EXPECT_EQ(TakeErrors(), std::vector<std::string>{"BROKEN.events: the events are read-only and were not saved"});
     EXPECT_TRUE(cESGlobalEvents::SaveEvents(&m_Level, "elsewhere.events")) << "a new file loses nothing";
+}
+
+// A top-level section that the program reads but that is no event is not
+// of another version of the program: it is the file's fault. Played, the
+// load raises the file's error; in the editor form it is told once, the
+// events around it are read and the file is not written over.
+TEST_F(EventFiles, ASectionThatIsNoEventIsTheFilesError)
+{
+    const struct
+    {
+        const char* section;
+        const char* detail;
+    } cases[] = {
+        {"[Stray : cInt]\r\n{\r\n}\r\n", "event 'Stray': a cInt is no event"},
+        {"[Plain]\r\n{\r\n}\r\n", "event 'Plain': the section holds no event"},
+    };
+    std::vector<std::string> boxes;
+    SetMessageBoxHandler([&](const char* text, const char* caption, unsigned) -> int {
+        boxes.push_back(std::string(caption) + ": " + text);
+        return IDOK;
+    });
+    for (const auto& c : cases)
+        for (const bool editorForm : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.detail) + (editorForm ? ", editor form" : ", played"));
+            const std::string text = "[A : cESEvent]\r\n{\r\nName = A\r\n}\r\n" + std::string(c.section) +
+                                     "[B : cESEvent]\r\n{\r\nName = B\r\n}\r\n";
+            m_Tree.Write("stray.events", text);
+            boxes.clear();
+            cDataErrors::NewRun();
+            cDataErrors::Start(editorForm);
+            const std::string raised = ThrownMessage([&] { m_Level.LoadEvents("stray.events"); });
+            const std::string error = "File Error: stray.events\nDetail: " + std::string(c.detail);
+            const std::vector<std::string> errors = TakeErrors();
+            ASSERT_FALSE(errors.empty());
+            EXPECT_EQ(errors[0], "stray.events: " + std::string(c.detail)) << "the script error first";
+            if (!editorForm)
+            {
+                EXPECT_EQ(raised, error);
+                EXPECT_TRUE(boxes.empty()) << boxes.front();
+                continue;
+            }
+            EXPECT_EQ(raised, "");
+            EXPECT_EQ(boxes, std::vector<std::string>{"Vantrel: " + error});
+            EXPECT_EQ(m_Level.GetCount(), 2) << "the events around it are read";
+            EXPECT_FALSE(cESGlobalEvents::SaveEvents(&m_Level, "stray.events"));
+            EXPECT_EQ(m_Tree.Read("stray.events"), text);
+            TakeErrors();
+        }
+    cDataErrors::NewRun();
+    cDataErrors::Start(false);
 }
 
 TEST_F(EventFiles, AWriteProtectedFileMakesTheCollectionReadOnly)

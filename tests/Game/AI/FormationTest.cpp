@@ -105,6 +105,17 @@ TEST(Formation, TheBundledFileRoundTripsAndBrokenFilesAreRefused)
         }
 
     EXPECT_EQ(LoadFormations("missing.inf")->GetCount(), 0);
+    // An emptied file, blanks and line ends at most, is a game without formations.
+    for (const char* emptied : {"", "\r\n", " \t\n\n"})
+    {
+        tree.Write("emptied.inf", emptied);
+        std::unique_ptr<cFormations> none;
+        EXPECT_EQ(ThrownMessage([&] { none = LoadFormations("emptied.inf"); }), "") << testing::PrintToString(emptied);
+        ASSERT_NE(none, nullptr);
+        EXPECT_EQ(none->GetCount(), 0);
+    }
+    tree.Write("comment.inf", "; no formations\n");
+    EXPECT_THROW(LoadFormations("comment.inf"), cException) << "text that holds no collection is refused";
     tree.Write("nan.inf", "[: cFormations]\n{\n[Formations *]\n{\n[: cFormation]\n{\nName = X\n[Positions *]\n{\n"
                           "[: cFormationPosition]\n{\nPosition = nan, 0, 0\n}\n}\n}\n}\n}\n");
     EXPECT_THROW(LoadFormations("nan.inf"), cException);

@@ -5,6 +5,8 @@
 #include "Game/Locomotion/MovementSets.h"
 
 #include "Common/Reflection/MessageLog.h"
+#include "Common/System/DataErrors.h"
+#include "Platform/Framework/MessageBox.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
@@ -13,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -63,13 +67,12 @@ TEST(MovementCollection, LoadsEveryFileOfTheFolderAndFindsMovementsByName)
     const cTempTree tree;
     const cDataRootGuard root(tree.Root());
     tree.Write("Inf/Movements/A.inf", kTwoMovements);
-    tree.Write("Inf/Movements/B.inf", "[Crawl : cMovementProps]\n{\nName = Crawl\n}\n"
-                                      "[: cMovementSet]\n{\nName = NotAMovement\n}\n");
+    tree.Write("Inf/Movements/B.inf", "[Crawl : cMovementProps]\n{\nName = Crawl\n}\n");
     tree.Write("Inf/Movements/notes.txt", "[Other : cMovementProps]\n{\nName = Other\n}\n");
 
     cMovementCollection movements;
     movements.LoadAll("Inf\\Movements\\");
-    EXPECT_EQ(movements.GetCount(), 3) << "two files' movements; the other section and the text file are left out";
+    EXPECT_EQ(movements.GetCount(), 3) << "two files' movements; the text file is left out";
     cMovementProps* walk = movements.GetMovement("Walk");
     EXPECT_EQ(Str(walk->GetCommand()), " WALK MOVE ");
     EXPECT_EQ(Str(walk->GetStartNode()), "DEFAULT LYING");
@@ -87,6 +90,37 @@ TEST(MovementCollection, LoadsEveryFileOfTheFolderAndFindsMovementsByName)
     EXPECT_EQ(movements.FindMovement("Crawl"), nullptr);
     movements.LoadAll("Inf\\Movements\\");
     EXPECT_EQ(movements.GetCount(), 3);
+}
+
+// A section of another class is the file's error, naming the file and the
+// section: raised; in the editor form told once, the movements read kept.
+TEST(MovementCollection, ASectionOfAnotherClassIsTheFilesError)
+{
+    const cTempTree tree;
+    const cDataRootGuard root(tree.Root());
+    tree.Write("M/B.inf", "[Crawl : cMovementProps]\n{\nName = Crawl\n}\n"
+                          "[Set : cMovementSet]\n{\nName = NotAMovement\n}\n"
+                          "[Walk : cMovementProps]\n{\nName = Walk\n}\n");
+    std::vector<std::string> boxes;
+    const tMessageBoxHandler previous = SetMessageBoxHandler([&](const char* text, const char*, unsigned) {
+        boxes.emplace_back(text);
+        return IDOK;
+    });
+    const std::string error = "File Error: M\\B.inf\nDetail: Section Set : cMovementSet holds no movement";
+    for (const bool editorForm : {false, true})
+    {
+        SCOPED_TRACE(editorForm ? "editor form" : "played");
+        cDataErrors::NewRun();
+        cDataErrors::Start(editorForm);
+        boxes.clear();
+        cMovementCollection movements;
+        EXPECT_EQ(ThrownMessage([&] { movements.LoadAll("M\\"); }), editorForm ? "" : error);
+        EXPECT_EQ(boxes, editorForm ? std::vector<std::string>{error} : std::vector<std::string>{});
+        EXPECT_EQ(movements.GetCount(), 2) << "the movements around it are read";
+    }
+    cDataErrors::NewRun();
+    cDataErrors::Start(false);
+    SetMessageBoxHandler(previous);
 }
 
 TEST(MovementCollection, TheListDescriptorOffersTheGlobalCollectionsNames)

@@ -21,7 +21,8 @@
 #include "Common/Scene/Models/ModelKinds.h"
 #include "Common/Scene/PassObject.h"
 #include "Common/Scene/VertexShaderSetup.h"
-#include "Common/System/LogChannel.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Common/System/Startup.h"
 #include "Common/Win32/GfxApi.h"
 
@@ -29,7 +30,6 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <unordered_set>
 
 namespace
 {
@@ -39,7 +39,7 @@ constexpr int kFirstBoneRegister = 10;
 constexpr int kRegistersPerBone = 3;
 constexpr int kMaxShaderBones = (kBoneRegisters - kFirstBoneRegister) / kRegistersPerBone; // 24
 constexpr int kMaxMorphWeights = 6;
-constexpr char kTooManyBones[] = "VSS_BONE4: %s has %d bones, only the first %d are sent";
+constexpr char kTooManyBones[] = "VSS_BONE4: %s has %d bones; the shader takes at most %d";
 
 struct cRegister
 {
@@ -125,17 +125,19 @@ cRegister TowardsLight(cLight& light, const Matrix4& inverseWorld, bool normalis
     return {-d.x, -d.y, -d.z, 0};
 }
 
-// Warns once for each model that has more bones than the registers hold:
-// the bones are the model's, whichever unit shows it.
-void WarnTooManyBones(const cDynamicModel& model, int bones)
+// A model with more bones than the registers hold is drawn with the rest
+// of its skin left where the last upload put it. The bones are the model's,
+// whichever unit shows it: raised in play at the first drawing of the model
+// only, told once in the editor form, which draws on with the first bones.
+void RaiseTooManyBones(const cDynamicModel& model, int bones)
 {
     static std::mutex s_Lock;
-    static std::unordered_set<std::string> s_Warned;
     const cBaseModel* definition = model.GetModelDefinition();
     const CString name = definition ? definition->GetName() : CString();
+    CString text;
+    text.Format(kTooManyBones, name.GetString(), bones, kMaxShaderBones);
     const std::lock_guard<std::mutex> lock(s_Lock);
-    if (s_Warned.insert(name.GetString()).second)
-        WarningLog.Printf(kTooManyBones, name.GetString(), bones, kMaxShaderBones);
+    cDataErrors::RaiseOnce(cException(text, kSimpleExceptionKind));
 }
 
 void SetupBone4(cVertexShader&, const cVertexShaderSetupArguments& drawing)
@@ -162,7 +164,7 @@ void SetupBone4(cVertexShader&, const cVertexShaderSetupArguments& drawing)
     block.r[7] = {0, 1.0f, 765.0f, 0.5f};
     const tArray<cDynamicModel::cBoneReference>& bones = model.GetBoneReferences();
     if (bones.count > kMaxShaderBones)
-        WarnTooManyBones(model, bones.count);
+        RaiseTooManyBones(model, bones.count);
     for (int i = 0; i < bones.count && i < kMaxShaderBones; ++i)
     {
         const Matrix4 skin = MatrixTimes(MatrixTimes(bones[i].offset, bones[i].node->GetWorldMatrix()), inverseOwner);

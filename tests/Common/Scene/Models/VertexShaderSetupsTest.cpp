@@ -9,7 +9,9 @@
 #include "Common/Scene/Models/ModelKinds.h"
 #include "Common/Scene/PassObject.h"
 #include "Common/Scene/VertexShaderSetup.h"
+#include "Common/System/DataErrors.h"
 #include "ModelFixture.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -220,9 +222,11 @@ TEST_F(VertexShaderSetups, TheSkinSetupSendsOneLightAndThreeColumnsABone)
     EXPECT_EQ(Run("VSS_BONE4", strip.get(), nullptr, &lights, owner), zeros);
 }
 
-// The bones are the model's: each model with too many is warned of once,
-// by name, however many units show it and however often they are drawn.
-TEST_F(VertexShaderSetups, BonesBeyondTheRegistersAreCutAndEachModelIsWarnedOfOnce)
+// The bones are the model's: each model with too many is met once, by
+// name, however many units show it and however often they are drawn.
+// Played, its first drawing raises the fault and the later ones send the
+// first 24 bones; the editor form tells it once and draws on with them.
+TEST_F(VertexShaderSetups, AModelWithMoreBonesThanTheRegistersHoldIsRaisedOnceOrToldOnceInTheEditorForm)
 {
     // A model of `count` bones and nothing else, written as "models/<name>".
     const auto boned = [this](const std::string& name, int count) {
@@ -240,8 +244,8 @@ TEST_F(VertexShaderSetups, BonesBeyondTheRegistersAreCutAndEachModelIsWarnedOfOn
         return WriteModel(name, writer.Finish());
     };
     std::vector<std::string> boxes;
-    SetMessageBoxHandler([&](const char* text, const char*, unsigned) {
-        boxes.emplace_back(text);
+    SetMessageBoxHandler([&](const char* text, const char* caption, unsigned) {
+        boxes.push_back(std::string(caption ? caption : "") + ": " + text);
         return IDOK;
     });
     const std::string thirty = boned("thirty.bmod", 30);
@@ -250,18 +254,43 @@ TEST_F(VertexShaderSetups, BonesBeyondTheRegistersAreCutAndEachModelIsWarnedOfOn
     const tModelPtr otherKind = Load(boned("twentyfive.bmod", 25));
     ASSERT_EQ(static_cast<cDynamicModel&>(*model).GetBoneReferences().count, 30);
     tOwned<tPlaced<cDummy>> mesh(new tPlaced<cDummy>);
-    for (int frame = 0; frame < 2; ++frame)
-        for (const c3dRoot* owner : {model.get(), sameKind.get(), otherKind.get()})
+    const std::vector<std::string> faults = {
+        "VSS_BONE4: MODELS/THIRTY.BMOD has 30 bones; the shader takes at most 24",
+        "VSS_BONE4: MODELS/TWENTYFIVE.BMOD has 25 bones; the shader takes at most 24",
+    };
+    for (const bool editorForm : {false, true})
+    {
+        SCOPED_TRACE(editorForm ? "editor form" : "played");
+        cDataErrors::NewRun();
+        cDataErrors::Start(editorForm);
+        boxes.clear();
+        std::vector<std::string> raised;
+        for (int frame = 0; frame < 2; ++frame)
+            for (const c3dRoot* owner : {model.get(), sameKind.get(), otherKind.get()})
+            {
+                const std::string message = ThrownMessage([&] {
+                    cVertexShader shader(kDeclaration, "");
+                    FindVertexShaderSetup("VSS_BONE4")(shader, {mesh.get(), &m_Camera, nullptr, owner});
+                });
+                if (!message.empty())
+                    raised.push_back(message);
+            }
+        const c3dRoot* drawn = model.get();
+        const tRegisters r = Run("VSS_BONE4", mesh.get(), &m_Camera, nullptr, drawn);
+        ASSERT_EQ(r.size(), 82u) << "24 bones fill the block";
+        ExpectRegisters(r, {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}, 79);
+        if (editorForm)
         {
-            const tRegisters r = Run("VSS_BONE4", mesh.get(), &m_Camera, nullptr, owner);
-            ASSERT_EQ(r.size(), 82u) << "24 bones fill the block";
-            if (owner == model.get())
-                ExpectRegisters(r, {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}, 79);
+            EXPECT_TRUE(raised.empty()) << testing::PrintToString(raised);
+            EXPECT_EQ(boxes, (std::vector<std::string>{"Vantrel: " + faults[0], "Vantrel: " + faults[1]}));
         }
-    CloseAllLogChannels();
-    EXPECT_EQ(m_Tree.Read("log/WarningLog.!"),
-              "VSS_BONE4: MODELS/THIRTY.BMOD has 30 bones, only the first 24 are sent\n"
-              "VSS_BONE4: MODELS/TWENTYFIVE.BMOD has 25 bones, only the first 24 are sent\n");
-    EXPECT_EQ(boxes.size(), 2u);
+        else
+        {
+            EXPECT_EQ(raised, faults) << "each model's first drawing";
+            EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+        }
+    }
+    cDataErrors::NewRun();
+    cDataErrors::Start(false);
 }
 } // namespace

@@ -1,7 +1,8 @@
 // Every file the game writes back (at the editor's close, with "Save Game
 // inf", as the game ends), damaged in a copy of the bundled tree as a
-// designer would damage it (DamagedWriteBacks.h), and tables whose first
-// section is of a class they do not hold. Played, the start fails
+// designer would damage it (DamagedWriteBacks.h), and tables and a
+// movement file whose first section is of a class they do not hold.
+// Played, the start fails
 // with the reader's error, which names the file. In the editor form the
 // designer is told once, the editor starts, and what it fell back to is not
 // written over the file: after the game data is written back and the game

@@ -1,17 +1,18 @@
 // Object files a designer edited by hand into what the program cannot take,
 // in a copy of the bundled tree, read by the real game: a node of a class
 // that is not made by name, a vector written without its quotes in a
-// level's events or a save game's variables, an emptied game event or
-// variables file, a syntax error in a level's entities or world, a world
-// without its section. Played, the load ends with the error and reaches the
+// level's events or a save game's variables, a section of a level's events
+// that is no event, an emptied game event or variables file, a syntax error
+// in a level's entities or world, a world without its section. Played, the load ends with the error and reaches the
 // caller that asked for the level or the save game; in the editor form the
 // designer is told once in a "Vantrel" box, however often the file meets it,
 // the level opens without what could not be read, and the file is not
 // written over. A level's predefined variable without its comment is left
 // out, in play without a word. Mended by hand and opened again, a file is
-// written by the next save. Units' records in a save game, the player's own
-// file, broken by hand: a "WARNING" box for each cause, and the units start
-// from their defaults.
+// written by the next save. A level's entity whose prototype is gone is
+// blank after the load's box, and the editor leaves its file unwritten.
+// Units' records in a save game, the player's own file, broken by hand: a
+// "WARNING" box for each cause, and the units start from their defaults.
 #include "Common/Reflection/BoxedValue.h"
 #include "Common/Script/ESGlobalEvents.h"
 #include "Common/Script/ESGlobalVariables.h"
@@ -109,6 +110,10 @@ const cHandEditedEvents kHandEditedEventsCases[] = {
     {"a vector without its quotes", [](const std::string& events) { return events + kUnquotedSpot; },
      kUnquotedVector},
     {"a condition of a group class", WithTheFirstConditionAbstract, kRefusedClass},
+    {"a section of a class that is no event",
+     [](const std::string& events) { return events + "[Stray : cInt]\n{\nValue = 3\n}\n"; }, "a cInt is no event"},
+    {"a section that names no class", [](const std::string& events) { return events + "[Plain]\n{\n}\n"; },
+     "the section holds no event"},
 };
 
 // The demo's events after the case's edit, written into the tree; empty when
@@ -306,6 +311,41 @@ TEST(HandEditedFilesGame, ASyntaxErrorInALevelsEntitiesOrWorldEndsItsLoadOrInThe
             game.LoadOrSaveLevel(kHandEditedDemoLevel, 0);
             EXPECT_EQ(data.tree.Read(file), broken) << "what the editor could not read is not written over";
         }
+}
+
+namespace
+{
+constexpr const char* kHandEditedEntities = "levels/demo.entity";
+constexpr const char* kShedOfAMissingPrototype = "[Shed1 / NoSuchShed]";
+} // namespace
+
+// A level's entity whose prototype is gone stands in the level as a blank
+// entity, after the load's box, in either form. The blank holds none of the
+// entity's properties: the editor form's save leaves the designer's file as
+// he wrote it.
+TEST(HandEditedFilesGame, AnEntityOfAMissingPrototypeIsBlankAfterTheBoxAndTheEditorLeavesItsFileUnwritten)
+{
+    for (const bool editorForm : {false, true})
+    {
+        SCOPED_TRACE(editorForm ? "editor form" : "played");
+        const cDamagedTree data;
+        ASSERT_TRUE(data.Replace(kHandEditedEntities, "[Shed1 / Shed]", kShedOfAMissingPrototype));
+        const std::string edited = data.tree.Read(kHandEditedEntities);
+        cTrace trace;
+        cGame game(editorForm ? RecordingServices(trace, SettingsFrom(kHandEditedDemoInTheEditor))
+                              : RecordingServices(trace));
+        if (!editorForm)
+            game.LoadOrSaveLevel(kHandEditedDemoLevel, cGame::kLoadMode);
+        ASSERT_NE(game.GetWorld(), nullptr) << "the level loads";
+        EXPECT_NE(game.GetWorld()->GetEntities().Find("Shed1"), nullptr) << "a blank entity stands in";
+        EXPECT_EQ(data.boxes, std::vector<std::string>{std::string(cRootEntityCollection::kLoadErrorsCaption) + ": " +
+                                                       cRootEntityCollection::kLoadErrorsText});
+        if (!editorForm)
+            continue;
+        game.LoadOrSaveLevel(kHandEditedDemoLevel, 0);
+        game.SaveGameData();
+        EXPECT_EQ(data.tree.Read(kHandEditedEntities), edited) << "the blank is not written over the entity";
+    }
 }
 
 namespace

@@ -3,7 +3,7 @@
 // the meadow's distribution map (gone, or a 24-bit picture), the size of
 // its pieces (none) and its blades (more than fit in memory), the squad its
 // riflemen name, a movement of the soldiers' set, the formations (the file
-// gone, or holding none). Played, the level does not load (world gone), or
+// gone, emptied, or holding none). Played, the level does not load (world gone), or
 // for the movement its play does not start, and the error reaches the
 // caller that started it; in the editor form the level loads and plays and
 // the designer is told once in a "Vantrel" box, however many entities meet
@@ -95,6 +95,12 @@ const cMissingCase kMissingCases[] = {
      "Movement Cartwheel not found", false},
     {"the formations file",
      [](const cDamagedTree& data) { return std::filesystem::remove(data.tree.Root() / kFormationsFile); },
+     "Nincsenek formaciok megadva"},
+    {"an emptied formations file",
+     [](const cDamagedTree& data) {
+         data.tree.Write(kFormationsFile, "\r\n");
+         return true;
+     },
      "Nincsenek formaciok megadva"},
     {"every formation of the formations file",
      [](const cDamagedTree& data) {

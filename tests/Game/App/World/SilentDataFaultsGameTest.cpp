@@ -1,8 +1,9 @@
 // Faults of a designer's data that the game went on over, in a copy of the
 // bundled tree read by the real game: riflemen of the demo level whose
 // squad name is gone (as a level edited by hand may leave them),
-// the materials of the rain (gone, without its technique, or naming a vertex
-// shader outside the data tree), the grass and the selection, the poles'
+// the materials of the rain (gone, without its technique, naming a vertex
+// shader outside the data tree or one without its VertexFormat, or a render
+// list the scene lacks), the grass and the selection, the poles'
 // model (gone) and the trees' (no model), a shade file cut short, the scorch
 // marks' material, the mark server's, the row of the idle activity, the
 // medic the insurgent riflemen are made with, the flow a brook's prototype
@@ -157,6 +158,18 @@ const cSilentLoadCase kSilentLoadCases[] = {
                              "        VertexShader = \"../../../skin4.vso\"\n        LightingEnable = 0\n");
      },
      "leaves the data folder", ExpectTheRainMaterialKept},
+    {"a pass of the rain's material in a render list the scene lacks",
+     [](const cDamagedTree& data) {
+         return data.Replace(kSilentFaultsRainMaterial, "        LightingEnable = 0\n",
+                             "        RenderEffect = 7\n        LightingEnable = 0\n");
+     },
+     "RenderEffect 7 names no render list", ExpectTheRainMaterialKept},
+    {"a vertex shader of the rain's material without its VertexFormat",
+     [](const cDamagedTree& data) {
+         return data.Replace(kSilentFaultsRainMaterial, "        LightingEnable = 0\n",
+                             "        VertexShader = \"skin4.vso\"\n        LightingEnable = 0\n");
+     },
+     "The vertex shader skin4.vso of a pass has no VertexFormat", ExpectTheRainMaterialKept},
     {"the selection's material",
      [](const cDamagedTree& data) { return RemoveFrom(data, "shaders/materials/selection.mat"); },
      "File Error: SELECTION.MAT", [](cWorld& world, const cDamagedTree&) { EXPECT_NE(world.GetSelector(), nullptr); }},
