@@ -7,6 +7,7 @@
 #include "Common/System/FileFinder.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/System/UnreadFiles.h"
 #include "Game/Locomotion/Movement.h"
 
 #include <memory>
@@ -18,10 +19,21 @@ namespace
 cMovementCollection* g_GlobalMovements = nullptr;
 
 // Files the movements of one file's sections in the collection being loaded.
+// A file that cannot be parsed whole fails the start; the editor form tells
+// the designer once and goes on without its movements.
 void ReadMovementFile(const CString& path)
 {
-    const cInfAnalyzer document(path, true);
-    cIASection* root = document.GetRoot();
+    std::unique_ptr<cInfAnalyzer> document;
+    try
+    {
+        document = ParseWholeInf(path);
+    }
+    catch (const cFileException& error)
+    {
+        cUnreadFiles::PassOn(error, path);
+        return;
+    }
+    cIASection* root = document->GetRoot();
     cObjectSerializer serializer;
     for (int i = 0; i < root->GetSectionCount(); ++i)
     {
