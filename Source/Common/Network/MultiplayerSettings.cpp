@@ -2,6 +2,7 @@
 #include "Common/Network/MultiplayerSettings.h"
 #include "Common/Network/RawInterfaces.h"
 
+#include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/OptionalInfFile.h"
@@ -70,7 +71,20 @@ tMultiplayerSettings tMultiplayerSettings::Defaults()
 tMultiplayerSettings LoadMultiplayerSettings(CString& error)
 {
     tMultiplayerSettings settings = tMultiplayerSettings::Defaults();
-    const std::unique_ptr<cInfAnalyzer> file = LoadOptionalInf(tMultiplayerSettings::kFileName);
+    std::unique_ptr<cInfAnalyzer> file;
+    try
+    {
+        const cInfErrorCatcher errors;
+        file = LoadOptionalInf(tMultiplayerSettings::kFileName);
+        errors.ThrowFirst(tMultiplayerSettings::kFileName);
+    }
+    catch (const cFileException& syntaxError)
+    {
+        // Read in part, the settings would be half the designer's: the
+        // defaults, and the reader's report with the box's text.
+        error = CString(tMultiplayerSettings::kNotAccessible) + "\n\n" + syntaxError.GetMessage();
+        return settings;
+    }
     if (!file)
     {
         error = tMultiplayerSettings::kNotAccessible;

@@ -7,7 +7,8 @@
 //
 // A file that is missing or cannot be read gives the defaults (server port
 // 7777, finder port derived from it, 8 players) and the error text for the
-// caller to show; a value that is missing, out of range or not a number
+// caller to show, and so does one with a syntax error, whose text then
+// follows with the reader's report; a value that is missing, out of range or not a number
 // keeps its default.
 #pragma once
 

@@ -6,6 +6,8 @@
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/UnreadFiles.h"
 
+#include <memory>
+
 void cDataFileSerializer::ReportDropped(const CString& text)
 {
     if (m_Dropped++ == 0)
@@ -29,8 +31,9 @@ bool ReadDataFile(const CString& fileName,
     try
     {
         cDataFileSerializer serializer(fileName);
-        const cInfAnalyzer file(fileName, true);
-        read(*file.GetRoot(), serializer);
+        // A syntax error is the file's error, met before any of it is read.
+        const std::unique_ptr<cInfAnalyzer> file = ParseWholeInf(fileName);
+        read(*file->GetRoot(), serializer);
         serializer.ThrowIfDropped();
     }
     catch (const cFileException& error)

@@ -229,9 +229,9 @@ int cESGlobalEvents::LoadEventsFromFolder(const CString& folder)
         cScriptFileSerializer serializer(path, false);
         try
         {
-            cInfAnalyzer inf(path, true);
+            const std::unique_ptr<cInfAnalyzer> inf = ParseWholeInf(path);
             ++read;
-            cIASection* first = inf.GetRoot()->GetSectionAt(0);
+            cIASection* first = inf->GetRoot()->GetSectionAt(0);
             if (!first)
                 serializer.Refuse("the file", "it holds no event");
             else if (cESEvent* event = ReadEventSection(first, serializer))
@@ -280,8 +280,7 @@ void cESGlobalEvents::LoadEvents(const CString& fileName)
     cScriptFileSerializer serializer(fileName);
     try
     {
-        cInfAnalyzer inf(fileName, true);
-        ReadEvents(inf.GetRoot(), serializer);
+        ReadEvents(ParseWholeInf(fileName)->GetRoot(), serializer);
     }
     catch (const cException& e)
     {
@@ -332,7 +331,7 @@ void cESGlobalEvents::LoadPredefinedVariables(const CString& fileName)
     CString skipped;
     try
     {
-        skipped = ReadPredefinedVariables(cInfAnalyzer(fileName, true), entries);
+        skipped = ReadPredefinedVariables(*ParseWholeInf(fileName), entries);
     }
     catch (const cException& e)
     {

@@ -44,10 +44,10 @@ cObject* ReadFirstObject(const CString& fileName)
     cScriptFileSerializer serializer(fileName);
     try
     {
-        cInfAnalyzer inf(fileName, true);
-        if (inf.GetRoot()->GetSectionCount() == 0)
+        const std::unique_ptr<cInfAnalyzer> inf = ParseWholeInf(fileName);
+        if (inf->GetRoot()->GetSectionCount() == 0)
             return nullptr;
-        return serializer.ReadObjectSection(inf.GetRoot()->GetSectionAt(0), kObjectName);
+        return serializer.ReadObjectSection(inf->GetRoot()->GetSectionAt(0), kObjectName);
     }
     catch (const cException& e)
     {

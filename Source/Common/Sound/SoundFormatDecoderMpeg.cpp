@@ -73,11 +73,11 @@ void cSoundFormatDecoder_Mpeg_L2::Open(cSoundFile& file, int startOffset)
 void cSoundFormatDecoder_Mpeg_L2::ApplyLengthFile(cSoundFile& file)
 {
     float length = 0;
+    // A side file that cannot be parsed leaves the length unknown as its
+    // error goes to the sound's opener.
+    file.m_LengthKnown = false;
     if (!ReadSoundLength(GetSoundLengthFileName(file.GetName()), length) || !(length >= 0) || length > float(INT32_MAX))
-    {
-        file.m_LengthKnown = false;
         return;
-    }
     file.m_DataSize = int(std::trunc(length));
     file.m_LengthKnown = true;
     file.m_Duration = float(file.m_DataSize) / float(file.m_Format.avgBytesPerSec);

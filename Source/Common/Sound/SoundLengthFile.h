@@ -14,7 +14,9 @@ inline constexpr const char* kSoundLengthKey = "LENGTH";
 CString GetSoundLengthFileName(const CString& soundName);
 
 // The first value of the top-level item "Length" when the file exists and
-// has it as a number; false otherwise (a missing or unreadable file included).
+// has it as a number; false otherwise (a missing or unreadable file
+// included). A file with a syntax error is the designer's to mend: its
+// error is thrown, a cFileException naming it, for the sound's opener.
 bool ReadSoundLength(const CString& infName, float& length);
 
 // The same on a file image already in memory.

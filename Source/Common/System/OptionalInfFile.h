@@ -5,7 +5,8 @@
 // load it only when it exists: the .inf reader reports a missing folder
 // through ErrorLog, whose report ends the program. A file that is there but
 // cannot be loaded (unreadable, empty) gives null as well; a syntax error in
-// it is still reported by the reader.
+// it goes to the reader's error sink, which the callers catch
+// (cInfErrorCatcher) to deal with the file as theirs.
 #pragma once
 
 #include "Platform/Framework/String.h"

@@ -10,6 +10,7 @@
 #include "Game/Audio/Conversation.h"
 
 #include <algorithm>
+#include <memory>
 
 cMessages::cMessages(const CString& kitFileName) { ReadKit(kitFileName); }
 
@@ -120,11 +121,8 @@ void cMessages::LoadQueue(const CString& fileName)
     tArray<CString> ids;
     try
     {
-        const cInfErrorCatcher errors;
-        const cInfAnalyzer file(fileName, true);
-        if (errors.GetCount() > 0)
-            throw cFileException(0, fileName, errors.GetFirst());
-        const cIASection* root = file.GetRoot();
+        const std::unique_ptr<cInfAnalyzer> file = ParseWholeInf(fileName);
+        const cIASection* root = file->GetRoot();
         for (int i = 0; i < root->GetItemCount(); ++i)
             ids.Add(root->GetItemAt(i)->GetString(0));
     }

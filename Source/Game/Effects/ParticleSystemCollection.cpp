@@ -13,6 +13,7 @@
 #include "Game/Effects/ParticleSystemTemplate.h"
 
 #include <map>
+#include <memory>
 
 namespace
 {
@@ -91,14 +92,11 @@ cParticleSystemTemplate* cParticleSystemCollection::LoadTemplate(const CString& 
 
 cParticleSystemTemplate* cParticleSystemCollection::ReadDefinition(const CString& key, const CString& path)
 {
-    const cInfErrorCatcher errors;
-    const cInfAnalyzer file(path, true);
-    if (errors.GetCount() > 0)
-        throw cFileException(0, path, errors.GetFirst());
-    if (file.GetRoot()->GetSectionCount() == 0)
+    const std::unique_ptr<cInfAnalyzer> file = ParseWholeInf(path);
+    if (file->GetRoot()->GetSectionCount() == 0)
         throw cException("'" + key + "' holds no particle definition.", kSimpleExceptionKind);
     cObjectSerializer serializer;
-    cSerializeContext context{&serializer, file.GetRoot()->GetSectionAt(0), false};
+    cSerializeContext context{&serializer, file->GetRoot()->GetSectionAt(0), false};
     cObject* object = serializer.ReadSection(&context, nullptr);
     auto* definition = ObjectCast<cParticleSystemTemplate>(object);
     if (!definition)

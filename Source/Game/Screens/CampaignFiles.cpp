@@ -83,8 +83,7 @@ bool ReadDesignersFile(const char* fileName, Read read, Forget forget)
     {
         const cInfErrorCatcher errors;
         read();
-        if (errors.GetCount() > 0)
-            throw cFileException(0, fileName, errors.GetFirst());
+        errors.ThrowFirst(fileName);
         return true;
     }
     catch (const cException& error)

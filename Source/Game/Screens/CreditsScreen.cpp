@@ -101,11 +101,7 @@ std::unique_ptr<cInfAnalyzer> ReadCreditsFile(const CString& file, bool outside)
         return nullptr;
     try
     {
-        const cInfErrorCatcher errors;
-        auto inf = std::make_unique<cInfAnalyzer>(file, true);
-        if (errors.GetCount() > 0)
-            throw cFileException(0, file, errors.GetFirst());
-        return inf;
+        return ParseWholeInf(file);
     }
     catch (const cException& error)
     {

@@ -65,11 +65,7 @@ void cDiary::ReadEntries()
 {
     try
     {
-        const cInfErrorCatcher errors;
-        const cInfAnalyzer file(kDiaryFile, true);
-        if (errors.GetCount() > 0)
-            throw cFileException(0, kDiaryFile, errors.GetFirst());
-        AddEntries(*file.GetRoot());
+        AddEntries(*ParseWholeInf(kDiaryFile)->GetRoot());
     }
     catch (const cException& error)
     {

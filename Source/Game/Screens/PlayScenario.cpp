@@ -29,11 +29,7 @@ std::unique_ptr<cInfAnalyzer> ReadScenarios()
 {
     try
     {
-        const cInfErrorCatcher errors;
-        auto file = std::make_unique<cInfAnalyzer>(cPlayScenario::kScenariosFile, true);
-        if (errors.GetCount() > 0)
-            throw cFileException(0, cPlayScenario::kScenariosFile, errors.GetFirst());
-        return file;
+        return ParseWholeInf(cPlayScenario::kScenariosFile);
     }
     catch (const cException& error)
     {

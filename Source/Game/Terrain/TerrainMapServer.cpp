@@ -79,8 +79,7 @@ void cTerrainMapServer::CreateMaps(float worldWidth, float worldLength, const CS
 {
     const cInfErrorCatcher errors;
     const cInfAnalyzer document(fileName, true);
-    if (errors.GetCount() > 0)
-        cUnreadFiles::Raise(cFileException(0, fileName, errors.GetFirst()), fileName);
+    errors.RaiseFirst(fileName);
     const cIASection& root = *document.GetRoot();
     for (int i = 0; i < root.GetSectionCount(); ++i)
         AddMap(*root.GetSectionAt(i), worldWidth, worldLength, fileName);

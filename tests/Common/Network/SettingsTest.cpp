@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 using namespace Network;
 
@@ -108,17 +109,21 @@ TEST(MultiplayerSettings, TheBinaryFormReadsTheSame)
     EXPECT_EQ(settings.maxPlayers, 4);
 }
 
-TEST(MultiplayerSettings, ASyntaxErrorIsReportedWithTheFileName)
+// A file the reader cannot parse whole is as one it cannot read: the
+// defaults, not what the error let through, and the error the caller shows
+// carries the reader's report, which reaches no box of its own.
+TEST(MultiplayerSettings, ASyntaxErrorGivesTheDefaultsAndAnErrorWithTheReadersReport)
 {
     cCapturedReports reports;
     cInfDataTree tree;
     tree.Write(kSettingsFile, "SERVERPORT = 6000\r\n}\r\nMAXPLAYERNUM = 4\r\n");
     CString error;
-    const tMultiplayerSettings settings = LoadMultiplayerSettings(error);
-    ASSERT_EQ(reports.Messages(), std::vector<std::string>{"More BlockEnd ('}') than BlockStart('{')!"});
-    EXPECT_NE(reports.Reports()[0].find("mplayer.dat"), std::string::npos) << reports.Reports()[0];
-    EXPECT_EQ(ntohs(settings.serverPort), 6000) << "what the report let through is kept";
-    EXPECT_EQ(settings.maxPlayers, 4);
+    ExpectDefaults(LoadMultiplayerSettings(error));
+    const std::string text = error.GetString();
+    EXPECT_EQ(text.rfind("Mplayer.dat file is not accessible!", 0), 0u) << text;
+    EXPECT_NE(text.find("Error in inf file: mplayer.dat\nMore BlockEnd ('}') than BlockStart('{')!"), std::string::npos)
+        << text;
+    EXPECT_TRUE(reports.Reports().empty()) << reports.Reports()[0];
 }
 
 TEST(MultiplayerSettings, TheShippedFileHoldsTheDefaults)

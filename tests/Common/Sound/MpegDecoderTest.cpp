@@ -9,6 +9,7 @@
 #include "Common/Sound/SoundFile.h"
 #include "Common/Sound/SoundFormatDecoderMpeg.h"
 #include "Common/Sound/SoundLengthFile.h"
+#include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 
@@ -147,6 +148,26 @@ TEST_F(cSoundDataTree, ALengthFileInTheBinaryFormIsReadToo)
     EXPECT_EQ(length, 882000);
     EXPECT_FALSE(ReadSoundLength("speech\\music.inf", length)) << "no side file";
     EXPECT_FALSE(ReadSoundLength("..\\voice.inf", length)) << "outside the data tree";
+}
+
+// What the parser let through of a broken side file is no length: the
+// file's error goes to the sound's opener, and the length stays unread.
+TEST_F(cSoundDataTree, ALengthFileWithASyntaxErrorThrowsItsFileError)
+{
+    m_Tree.Write("voice.inf", "Length = 882000\n}\n");
+    float length = 0;
+    try
+    {
+        ReadSoundLength("voice.inf", length);
+        ADD_FAILURE() << "read";
+    }
+    catch (const cFileException& error)
+    {
+        EXPECT_EQ(std::string(error.GetFileName().GetString()), "voice.inf");
+        EXPECT_NE(std::string(error.GetMessage().GetString()).find("Error in inf file: voice.inf"), std::string::npos)
+            << error.GetMessage().GetString();
+    }
+    EXPECT_EQ(length, 0);
 }
 
 TEST_F(cMpegFiles, MonoFileAtIndexFourIsEstimatedAndTheSideFileWins)

@@ -390,6 +390,32 @@ TEST_F(InfFiles, MissingFolderIsReportedAndLoadingGoesOn)
               "\n\nA nofolder/x.inf-nak kell egy nofolder path-t, de nincs ilyen!");
 }
 
+// Read whole, a file's syntax error is its own error, thrown with the first
+// report for its reader's handler; nothing reaches the sink, and an outer
+// catcher counts none of it.
+TEST_F(InfFiles, ReadWholeASyntaxErrorIsTheFilesErrorWithItsFirstReport)
+{
+    m_Tree.Write("dir/good.inf", "A = 1\r\n");
+    m_Tree.Write("dir/bad.inf", "A = 1\r\n=\r\n,\r\n");
+    const cInfErrorCatcher outer;
+    EXPECT_EQ(DumpSection(*ParseWholeInf("dir/good.inf")->GetRoot()), "A(1)");
+    std::string raised;
+    try
+    {
+        ParseWholeInf("dir/bad.inf");
+    }
+    catch (const cFileException& error)
+    {
+        EXPECT_EQ(std::string(error.GetFileName().GetString()), "dir/bad.inf");
+        raised = error.GetMessage().GetString();
+    }
+    EXPECT_EQ(raised.rfind("File Error: dir/bad.inf\nDetail: ", 0), 0u) << raised;
+    EXPECT_NE(raised.find("Error in inf file: bad.inf\nEgyenlosegjel rossz helyen!"), std::string::npos) << raised;
+    EXPECT_EQ(raised.find("Vesszo"), std::string::npos) << "the first report only: " << raised;
+    EXPECT_EQ(outer.GetCount(), 0);
+    EXPECT_TRUE(cCapturedReports::Reports().empty());
+}
+
 TEST_F(InfFiles, ErrorReportNamesTheTopLevelFile)
 {
     m_Tree.Write("dir/main.inf", "#include \"bad.inf\"\r\n");

@@ -10,6 +10,7 @@
 #include "Common/System/InfAnalyzer/InfTokenizer.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/StringUtils.h"
+#include "Common/System/UnreadFiles.h"
 
 namespace
 {
@@ -295,4 +296,29 @@ void cInfErrorCatcher::Catch(const CString& text)
 {
     if (g_Catcher->m_Count++ == 0)
         g_Catcher->m_First = text;
+}
+
+cFileException cInfErrorCatcher::FileError(const CString& fileName) const
+{
+    return cFileException(0, fileName, m_First);
+}
+
+void cInfErrorCatcher::ThrowFirst(const CString& fileName) const
+{
+    if (m_Count > 0)
+        throw FileError(fileName);
+}
+
+void cInfErrorCatcher::RaiseFirst(const CString& fileName) const
+{
+    if (m_Count > 0)
+        cUnreadFiles::Raise(FileError(fileName), fileName);
+}
+
+std::unique_ptr<cInfAnalyzer> ParseWholeInf(const CString& path)
+{
+    const cInfErrorCatcher errors;
+    auto document = std::make_unique<cInfAnalyzer>(path, true);
+    errors.ThrowFirst(path);
+    return document;
 }

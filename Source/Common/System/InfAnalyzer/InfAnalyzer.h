@@ -11,7 +11,9 @@
 // whose report ends the program), with the ten tokens before and after the
 // offending one. Should the sink return, the parser goes on with the next
 // token, at the root when a «}» had nothing left to close, and a broken file
-// stops reporting after its first hundred errors.
+// stops reporting after its first hundred errors. The readers of the
+// designer's data take the error as the file's own instead (ParseWholeInf,
+// cInfErrorCatcher), for their handlers of file errors.
 //
 //     cInfAnalyzer inf("inf/program.inf", true);
 //     if (cIASection* screen = inf.GetRoot()->GetSection("Screen"))
@@ -22,6 +24,9 @@
 #include "Common/System/Array.h"
 #include "Platform/Framework/String.h"
 
+#include <memory>
+
+class cFileException;
 class cIASection;
 class cInfTokenizer;
 
@@ -121,11 +126,27 @@ public:
     // The first report's text; empty while there is none.
     const CString& GetFirst() const { return m_First; }
 
+    // When a report was caught, the file was not read whole: throws its
+    // error, a cFileException naming `fileName` with the first report, for
+    // the caller's handler of the file's errors.
+    void ThrowFirst(const CString& fileName) const;
+    // The same for a caller that goes on with what was read: played, the
+    // error is raised; in the editor form it is told once, and the file is
+    // listed so that no writer replaces it with the part that was read
+    // (cUnreadFiles).
+    void RaiseFirst(const CString& fileName) const;
+
 private:
     static void Catch(const CString& text);
+    cFileException FileError(const CString& fileName) const;
 
     cInfAnalyzer::tErrorSink m_PreviousSink;
     cInfErrorCatcher* m_Outer;
     int m_Count = 0;
     CString m_First;
 };
+
+// Loads the file whole: a syntax error in it is the file's error, thrown as
+// a cFileException naming the file (cInfErrorCatcher::ThrowFirst) instead of
+// reaching the error sink. File errors propagate as from the constructor.
+std::unique_ptr<cInfAnalyzer> ParseWholeInf(const CString& path);

@@ -13,6 +13,8 @@
 #include "Game/App/Flow/InfValues.h"
 #include "Game/App/World/PrototypeCollection.h"
 
+#include <memory>
+
 namespace
 {
 constexpr const char* kLevelMask = "*.world";
@@ -70,11 +72,8 @@ void cScenarioList::ScanScenarios()
 
 cScenarioProps* cScenarioList::ReadScenario(const CString& path)
 {
-    const cInfErrorCatcher errors;
-    const cInfAnalyzer file(path, true);
-    if (errors.GetCount() > 0)
-        throw cFileException(0, path, errors.GetFirst());
-    cIASection* section = FindScenarioSection(*file.GetRoot());
+    const std::unique_ptr<cInfAnalyzer> file = ParseWholeInf(path);
+    cIASection* section = FindScenarioSection(*file->GetRoot());
     if (!section || ReadItemInt(*section, kMultiplayerItem) != kMultiplayer)
         return nullptr;
     cObjectSerializer serializer;

@@ -295,8 +295,7 @@ void cRootEntityCollection::LoadFromFile(const CString& fileName, int mode, bool
         // Played, a file the reader could not parse whole fails the load; the
         // editor form opens what it could read, and its save leaves the file
         // as the designer wrote it.
-        if (errors.GetCount() > 0)
-            cUnreadFiles::Raise(cFileException(0, fileName, errors.GetFirst()), fileName);
+        errors.RaiseFirst(fileName);
     }
     if (MessageLog.GetMessageCount() != messagesBefore)
         MessageBox(kLoadErrorsText, kLoadErrorsCaption, MB_OK);

@@ -73,10 +73,8 @@ std::unique_ptr<cInfAnalyzer> ReadFileTree(const CString& path)
         cUnreadFiles::Raise(cFileException(0, path, error.GetMessage()), path);
         return nullptr;
     }
-    if (errors.GetCount() == 0)
-        return tree;
-    cUnreadFiles::Raise(cFileException(0, path, errors.GetFirst()), path);
-    return nullptr;
+    errors.RaiseFirst(path);
+    return errors.GetCount() == 0 ? std::move(tree) : nullptr;
 }
 // The saved form names a prototype only in its section header («NAME :
 // CLASS»): a prototype read without a Name of its own takes that one, so a

@@ -199,8 +199,7 @@ std::unique_ptr<cInfAnalyzer> ParseWorldFile(const CString& fileName)
     const cUnreadFiles::cReading reading(fileName);
     const cInfErrorCatcher errors;
     auto document = std::make_unique<cInfAnalyzer>(fileName, true);
-    if (errors.GetCount() > 0)
-        cUnreadFiles::Raise(cFileException(0, fileName, errors.GetFirst()), fileName);
+    errors.RaiseFirst(fileName);
     return document;
 }
 

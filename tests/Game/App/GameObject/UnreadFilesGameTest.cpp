@@ -7,8 +7,9 @@
 // designer is told once, the editor starts, and what it fell back to is not
 // written over the file: after the game data is written back and the game
 // has ended, the file holds the bytes it held. A required table gone from
-// the tree is met the same way; without its network settings, played, the
-// program ends after their box. The audio services the game read end with it.
+// the tree is met the same way; without its network settings, or with a
+// syntax error in them, played, the program ends after their box. The audio
+// services the game read end with it.
 #include "Common/System/Exception.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/GameObject/Subsystems.h"
@@ -171,14 +172,18 @@ namespace
 constexpr const char* kNetworkSettingsFile = "game_inf/mplayer.dat";
 
 // The game in debug mode, whose desynchronisation check starts the network
-// service at once, on a tree without its network settings. Exits with 0
-// when what follows held: played, the box (no caption) and the program's
-// end; in the editor form the designer told once, no end, and the default
-// port.
-[[noreturn]] void StartWithoutNetworkSettings(bool editorForm)
+// service at once, on a tree without its network settings, or with a syntax
+// error in them. Exits with 0 when what follows held: played, the box (no
+// caption), with the reader's report for the syntax error, and the
+// program's end; in the editor form the designer told once, no end, and the
+// default port; the file as it was.
+[[noreturn]] void StartWithUnreadNetworkSettings(bool editorForm, bool syntaxError)
 {
     const cDamagedTree data;
-    std::filesystem::remove(data.tree.Root() / kNetworkSettingsFile);
+    if (syntaxError)
+        data.tree.Write(kNetworkSettingsFile, "SERVERPORT = 6000\r\n}\r\n");
+    else
+        std::filesystem::remove(data.tree.Root() / kNetworkSettingsFile);
     cTrace trace;
     bool held = false;
     {
@@ -186,25 +191,35 @@ constexpr const char* kNetworkSettingsFile = "game_inf/mplayer.dat";
             trace, SettingsFrom(editorForm ? "[Default]\n{\nEditorMode = 1\nDebugMode = 1\n}\n"
                                            : "[Default]\n{\nDebugMode = 1\n}\n")));
         const std::string box = std::string(editorForm ? "Vantrel" : "") + ": Mplayer.dat file is not accessible!";
-        held = data.boxes == std::vector<std::string>{box} && IsQuitPosted() != editorForm &&
+        const bool told = data.boxes.size() == 1 &&
+                          (syntaxError ? data.boxes[0].rfind(box + "\n\n", 0) == 0 &&
+                                             data.boxes[0].find("Error in inf file: mplayer.dat\nMore BlockEnd") !=
+                                                 std::string::npos
+                                       : data.boxes[0] == box);
+        held = told && IsQuitPosted() != editorForm &&
                ntohs(cMPApi::Instance()->GetServerPort()) == Network::tMultiplayerSettings::kDefaultServerPort;
         for (const std::string& shown : data.boxes)
             std::fprintf(stderr, "box %s\n", shown.c_str());
     }
+    if (syntaxError)
+        held = held && data.tree.Read(kNetworkSettingsFile) == "SERVERPORT = 6000\r\n}\r\n";
     std::fprintf(stderr, "%s\n", held ? "held" : "did not hold");
     std::fflush(stderr);
     std::_Exit(held ? 0 : 1);
 }
 } // namespace
 
-// The network settings are the game's data: without them the program ends
-// after the box that says so; the editor form tells the designer once and
-// goes on. Each form starts the network service afresh.
+// The network settings are the game's data: without them, or with a syntax
+// error in them, the program ends after the box that says so; the editor
+// form tells the designer once and goes on with the defaults. Each form
+// starts the network service afresh.
 TEST(MultiplayerSettingsDeathTest, WithoutTheNetworkSettingsPlayEndsAfterTheBoxAndTheEditorFormGoesOn)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: no network service yet
-    for (const bool editorForm : {false, true})
-        EXPECT_EXIT(StartWithoutNetworkSettings(editorForm), testing::ExitedWithCode(0), "held") << editorForm;
+    for (const bool syntaxError : {false, true})
+        for (const bool editorForm : {false, true})
+            EXPECT_EXIT(StartWithUnreadNetworkSettings(editorForm, syntaxError), testing::ExitedWithCode(0), "held")
+                << "editor form " << editorForm << ", syntax error " << syntaxError;
 }
 
 // The player's options are his own: a broken file gives the defaults in
