@@ -75,7 +75,7 @@ std::vector<cStoredMap> StoredMaps(const std::string& level)
     return maps;
 }
 
-std::string FloatBytes(float value) { return std::string(reinterpret_cast<const char*>(&value), sizeof value); }
+std::string SizeBytes(float value) { return std::string(reinterpret_cast<const char*>(&value), sizeof value); }
 
 // The level's header at `version`, then the maps in that version's form:
 // names from version 7, sizes from version 6, "Visibility" only above 4.
@@ -90,7 +90,7 @@ std::string Level(const std::string& level, int32_t version, const std::vector<c
         if (version >= kTerrainMapsNamesFrom)
             out += map.name + std::string(1, '\0');
         if (version >= kTerrainMapsSizesFrom)
-            out += FloatBytes(map.width) + FloatBytes(map.height);
+            out += SizeBytes(map.width) + SizeBytes(map.height);
         out += map.cells;
     }
     return out;
