@@ -169,23 +169,39 @@ namespace
 {
 constexpr const char* kNetworkSettingsFile = "game_inf/mplayer.dat";
 
+// The bundled network settings damaged: the file gone, a key gone, a value
+// out of range. Each is the box's text.
+struct cNetworkSettingsFault
+{
+    const char* from; // the bundled file's text; null: the file is removed
+    const char* to;
+    const char* box;
+};
+
+const cNetworkSettingsFault kNetworkSettingsFaults[] = {
+    {nullptr, nullptr, "Mplayer.dat file is not accessible!"},
+    {"SERVERPORT = 7777", "SERVER_PORT = 7777", "game_inf\\mplayer.dat: SERVERPORT is not a port from 1 to 65535"},
+    {"MAXPLAYERNUM = 8", "MAXPLAYERNUM = 0",
+     "game_inf\\mplayer.dat: MAXPLAYERNUM is not a number of players of 1 or more"},
+};
+
 // The game in debug mode, whose desynchronisation check starts the network
-// service at once, on a tree without its network settings. Exits with 0
-// when what follows held: played, the box (no caption) and the program's
-// end; in the editor form the designer told once, no end, and the default
-// port.
-[[noreturn]] void StartWithoutNetworkSettings(bool editorForm)
+// service at once, on a tree whose network settings are damaged as `fault`
+// says. Exits with 0 when what follows held: played, the box (no caption)
+// and the program's end; in the editor form the designer told once, no end,
+// and the default port.
+[[noreturn]] void StartWithBrokenNetworkSettings(const cNetworkSettingsFault& fault, bool editorForm)
 {
     const cDamagedTree data;
-    std::filesystem::remove(data.tree.Root() / kNetworkSettingsFile);
+    bool held = fault.from ? data.Replace(kNetworkSettingsFile, fault.from, fault.to)
+                           : std::filesystem::remove(data.tree.Root() / kNetworkSettingsFile);
     cTrace trace;
-    bool held = false;
     {
         const cGame game(RecordingServices(
             trace, SettingsFrom(editorForm ? "[Default]\n{\nEditorMode = 1\nDebugMode = 1\n}\n"
                                            : "[Default]\n{\nDebugMode = 1\n}\n")));
-        const std::string box = std::string(editorForm ? "Vantrel" : "") + ": Mplayer.dat file is not accessible!";
-        held = data.boxes == std::vector<std::string>{box} && IsQuitPosted() != editorForm &&
+        const std::string box = std::string(editorForm ? "Vantrel" : "") + ": " + fault.box;
+        held = held && data.boxes == std::vector<std::string>{box} && IsQuitPosted() != editorForm &&
                ntohs(cMPApi::Instance()->GetServerPort()) == Network::tMultiplayerSettings::kDefaultServerPort;
         for (const std::string& shown : data.boxes)
             std::fprintf(stderr, "box %s\n", shown.c_str());
@@ -196,14 +212,17 @@ constexpr const char* kNetworkSettingsFile = "game_inf/mplayer.dat";
 }
 } // namespace
 
-// The network settings are the game's data: without them the program ends
-// after the box that says so; the editor form tells the designer once and
-// goes on. Each form starts the network service afresh.
-TEST(MultiplayerSettingsDeathTest, WithoutTheNetworkSettingsPlayEndsAfterTheBoxAndTheEditorFormGoesOn)
+// The network settings are the game's data: without them, or with a port or
+// the number of players missing or out of range, the program ends after the
+// box that says so; the editor form tells the designer once and goes on.
+// Each form starts the network service afresh.
+TEST(MultiplayerSettingsDeathTest, WithBrokenNetworkSettingsPlayEndsAfterTheBoxAndTheEditorFormGoesOn)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: no network service yet
-    for (const bool editorForm : {false, true})
-        EXPECT_EXIT(StartWithoutNetworkSettings(editorForm), testing::ExitedWithCode(0), "held") << editorForm;
+    for (const cNetworkSettingsFault& fault : kNetworkSettingsFaults)
+        for (const bool editorForm : {false, true})
+            EXPECT_EXIT(StartWithBrokenNetworkSettings(fault, editorForm), testing::ExitedWithCode(0), "held")
+                << fault.box << (editorForm ? ", editor form" : ", played");
 }
 
 // The player's options are his own: a broken file gives the defaults in
