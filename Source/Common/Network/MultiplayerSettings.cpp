@@ -33,26 +33,40 @@ uint32_t ReadBroadcastAddress(const cIASection& root)
 bool ReadNumber(const cIASection& root, const char* key, float& value)
 {
     const cIAItem* item = root.GetItem(key);
-    if (!item || !item->IsNumber(0))
+    if (!item || item->GetValueCount() == 0 || !item->IsNumber(0))
         return false;
     value = item->GetNumber(0);
     return true;
 }
 
-// A port from the file (host order), or `fallback` when it is missing or no port at all.
-int ReadPort(const cIASection& root, const char* key, int fallback)
+// The text of the file's fault with a key: the first one met is the error.
+void KeyFault(CString& error, const char* key, const char* what)
+{
+    if (error.IsEmpty())
+        error = CString(tMultiplayerSettings::kFileName) + ": " + key + " " + what;
+}
+
+// A port from the file (host order); `fallback` and the error when it is
+// missing or no port at all.
+int ReadPort(const cIASection& root, const char* key, int fallback, CString& error)
 {
     float value;
-    if (!ReadNumber(root, key, value) || value < 1 || value > kHighestPort)
+    if (!ReadNumber(root, key, value) || value < 1 || value >= kHighestPort + 1)
+    {
+        KeyFault(error, key, "is not a port from 1 to 65535");
         return fallback;
+    }
     return static_cast<int>(value);
 }
 
-int ReadMaxPlayers(const cIASection& root)
+int ReadMaxPlayers(const cIASection& root, CString& error)
 {
     float value;
     if (!ReadNumber(root, "MAXPLAYERNUM", value) || value < 1)
+    {
+        KeyFault(error, "MAXPLAYERNUM", "is not a number of players of 1 or more");
         return tMultiplayerSettings::kDefaultMaxPlayers;
+    }
     return value > kHighestMaxPlayers ? kHighestMaxPlayers : static_cast<int>(value);
 }
 } // namespace
@@ -91,12 +105,12 @@ tMultiplayerSettings LoadMultiplayerSettings(CString& error)
         return settings;
     }
     const cIASection& root = *file->GetRoot();
-    const int server = ReadPort(root, "SERVERPORT", tMultiplayerSettings::kDefaultServerPort);
-    const int finder = ReadPort(root, "FINDERPORT", server);
+    const int server = ReadPort(root, "SERVERPORT", tMultiplayerSettings::kDefaultServerPort, error);
+    const int finder = ReadPort(root, "FINDERPORT", server, error);
     settings.serverPort = htons(static_cast<uint16_t>(server));
     settings.finderPort = finder == server ? tMultiplayerSettings::DerivedFinderPort(settings.serverPort)
                                            : htons(static_cast<uint16_t>(finder));
-    settings.maxPlayers = ReadMaxPlayers(root);
+    settings.maxPlayers = ReadMaxPlayers(root, error);
     settings.broadcastAddress = ReadBroadcastAddress(root);
     return settings;
 }

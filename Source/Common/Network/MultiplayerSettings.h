@@ -8,8 +8,10 @@
 // A file that is missing or cannot be read gives the defaults (server port
 // 7777, finder port derived from it, 8 players) and the error text for the
 // caller to show, and so does one with a syntax error, whose text then
-// follows with the reader's report; a value that is missing, out of range or not a number
-// keeps its default.
+// follows with the reader's report. So does a port or the number of players
+// that is missing, not a number or out of range: the value keeps its default
+// and the first such key is the error. A number of players above what the
+// network can hold is taken as that most. TRANSTYPE is not read.
 #pragma once
 
 #include "Platform/Framework/String.h"

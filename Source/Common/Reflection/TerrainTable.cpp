@@ -2,6 +2,8 @@
 
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Common/System/LogChannel.h"
 
 #include <climits>
@@ -54,11 +56,12 @@ void cTerrainTable::SetTerrainTypeMapSource(tTerrainTypeMapSource source) { g_Ma
 
 cTerrainTableEntry* cTerrainTable::GetEntryAtPoint(const tVec2& point) const
 {
-    if (GetRowCount() == 0)
-        return nullptr;
     const cTerrainTypeMap* map = g_MapSource ? g_MapSource() : nullptr;
     if (!map)
     {
+        // No level is loaded: there is no terrain to look up.
+        if (GetRowCount() == 0)
+            return nullptr;
         if (!std::exchange(m_WarnedNoMap, true))
             WarningLog.Printf("No %s map: the terrain is taken as the first terrain table row", kTerrainTypeMapName);
         return RowAt(0);
@@ -68,9 +71,13 @@ cTerrainTableEntry* cTerrainTable::GetEntryAtPoint(const tVec2& point) const
     const int type = map->GetValue(cellX, cellY) & kTerrainTypeMask;
     if (type >= GetRowCount())
     {
-        if (!std::exchange(m_WarnedMissingType, true))
-            WarningLog.Printf("Terrain type %d has no row in the terrain table; the first row serves", type);
-        return RowAt(0);
+        // The table must give a row for every type the map holds. Units ask
+        // on every shot and sight check: raised at the first meeting of each
+        // type (told once in the editor form), then the first row serves.
+        CString text;
+        text.Format("Terrain type %d has no row in the terrain table", type);
+        cDataErrors::RaiseOnce(cItemNotFoundException::WithMessage(text));
+        return GetRowCount() > 0 ? RowAt(0) : nullptr;
     }
     return RowAt(type);
 }

@@ -51,9 +51,10 @@ public:
     static void SetTerrainTypeMapSource(tTerrainTypeMapSource source);
 
     // The row of the terrain type under the position (its height is not
-    // used). A missing map or a type the table has no row for gives the
-    // first row, with a warning the first time (units ask on every shot and
-    // sight check); an empty table gives null.
+    // used). Without a map (no level) the first row serves, with a warning
+    // the first time. A type the table has no row for is raised at its first
+    // meeting (cDataErrors::RaiseOnce; units ask on every shot and sight
+    // check), then the first row serves. An empty table gives null.
     cTerrainTableEntry* GetEntryAt(const tVec3<float>& position) const;
     cTerrainTableEntry* GetEntryAtPoint(const tVec2& point) const;
     // Values of that row; an empty table answers the row defaults.
@@ -66,5 +67,4 @@ private:
     const cTerrainTableEntry& EntryOrDefaults(const tVec3<float>& position) const;
 
     mutable bool m_WarnedNoMap = false;
-    mutable bool m_WarnedMissingType = false;
 };

@@ -2,7 +2,8 @@
 
 #include "Common/Reflection/Attribute.h"
 #include "Common/Reflection/Class.h"
-#include "Common/System/LogChannel.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 
 IMPLEMENT_CLASS(cUnitXP);
 
@@ -24,9 +25,10 @@ cUnitXP* cUnitXPTable::FindByXP(int xp) const
     const int count = GetRowCount();
     if (count == 0)
     {
-        // Every unit asks, every tick: one fault, whatever the experience.
-        WarningLog.Printf(cLogCause("The unit XP table has no rows"),
-                          "The unit XP table has no rows; experience %d has no level", xp);
+        // The table must give one level at least. Every unit asks, every
+        // tick: one fault, whatever the experience, raised at its first
+        // meeting (told once in the editor form).
+        cDataErrors::RaiseOnce(cItemNotFoundException::WithMessage("The unit XP table has no rows"));
         return nullptr;
     }
     for (int i = 1; i < count; ++i)

@@ -37,7 +37,8 @@ public:
     // the row before the first later row whose MinXP exceeds `xp` answers
     // (the last row when none does). The first row's own threshold is never
     // compared, so anything below the second row's gives the first row.
-    // Null, with a warning, for an empty table.
+    // Null for an empty table, which is raised at its first meeting (told
+    // once in the editor form).
     cUnitXP* FindByXP(int xp) const;
     // FindByXP of the unit's "XP".
     cUnitXP* GetForUnit(const cObject* unit) const;

@@ -7,16 +7,25 @@
 #include "Common/Reflection/GameTable.h"
 #include "Game/Entities/EntityCompanions.h"
 
-// A tuning value read from a prototype file: a value that is not a finite
-// number gives `fallback`, with one warning naming the prototype and the key,
-// so that no NaN reaches a unit's position.
+#include <cmath>
+
+// A tuning value as the movers use it: one that is not a finite number
+// gives `fallback`, and is raised at its first meeting naming the prototype
+// and the key (cDataErrors::RaiseOnce: told once in the editor form), so
+// that no NaN reaches a unit's position.
 float CheckedMoverValue(const cEntityCompanion& props, const char* key, float value, float fallback);
 
-// A float tuning value checked as above when it is set.
+// A float tuning value. The property reads and writes it as its file gives
+// it, so that the prototype is written back as it came; the movers' getter
+// checks it as above.
 #define VANTREL_MOVER_FIELD(Name, Default)                                                                             \
 public:                                                                                                                \
-    float Get##Name() const { return m_##Name; }                                                                       \
-    void Set##Name(float value) { m_##Name = CheckedMoverValue(*this, #Name, value, Default); }                        \
+    float Get##Name() const                                                                                            \
+    {                                                                                                                  \
+        return std::isfinite(m_##Name) ? m_##Name : CheckedMoverValue(*this, #Name, m_##Name, Default);                \
+    }                                                                                                                  \
+    float Get##Name##AsWritten() const { return m_##Name; }                                                            \
+    void Set##Name(float value) { m_##Name = value; }                                                                  \
                                                                                                                        \
 private:                                                                                                               \
     float m_##Name = Default

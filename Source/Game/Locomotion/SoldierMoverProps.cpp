@@ -18,16 +18,18 @@ cProperty& MarkSoldierMoverProperty(cProperty& property)
 void cSoldierMoverProps::DeclareClass(cClass1& c)
 {
     using P = cSoldierMoverProps;
-    MarkSoldierMoverProperty(c.AddProperty("TargetAngleRange", &P::GetTargetAngleRange, &P::SetTargetAngleRange));
-    MarkSoldierMoverProperty(c.AddProperty("StepLength", &P::GetStepLength, &P::SetStepLength));
-    MarkSoldierMoverProperty(c.AddProperty("AimSustainTime", &P::GetAimSustainTime, &P::SetAimSustainTime));
+    MarkSoldierMoverProperty(
+        c.AddProperty("TargetAngleRange", &P::GetTargetAngleRangeAsWritten, &P::SetTargetAngleRange));
+    MarkSoldierMoverProperty(c.AddProperty("StepLength", &P::GetStepLengthAsWritten, &P::SetStepLength));
+    MarkSoldierMoverProperty(c.AddProperty("AimSustainTime", &P::GetAimSustainTimeAsWritten, &P::SetAimSustainTime));
     MarkSoldierMoverProperty(c.AddProperty("MovementList", &P::GetMovementList, &P::SetMovementList))
         .SetAttribute(kAttrEnum, new cMovementSetEnum);
-    MarkSoldierMoverProperty(c.AddProperty("WeaponAngleRange", &P::GetWeaponAngleRange, &P::SetWeaponAngleRange));
     MarkSoldierMoverProperty(
-        c.AddProperty("SpineRotationSpeed", &P::GetSpineRotationSpeed, &P::SetSpineRotationSpeed));
+        c.AddProperty("WeaponAngleRange", &P::GetWeaponAngleRangeAsWritten, &P::SetWeaponAngleRange));
     MarkSoldierMoverProperty(
-        c.AddProperty("SpineRotationRange", &P::GetSpineRotationRange, &P::SetSpineRotationRange));
+        c.AddProperty("SpineRotationSpeed", &P::GetSpineRotationSpeedAsWritten, &P::SetSpineRotationSpeed));
     MarkSoldierMoverProperty(
-        c.AddProperty("InjureMovementChance", &P::GetInjureMovementChance, &P::SetInjureMovementChance));
+        c.AddProperty("SpineRotationRange", &P::GetSpineRotationRangeAsWritten, &P::SetSpineRotationRange));
+    MarkSoldierMoverProperty(
+        c.AddProperty("InjureMovementChance", &P::GetInjureMovementChanceAsWritten, &P::SetInjureMovementChance));
 }

@@ -1,5 +1,7 @@
 #include "Game/Locomotion/TrapDetector.h"
 
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Common/System/LogChannel.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Trap.h"
@@ -33,11 +35,13 @@ int cTrapDetector::GetCheckInterval()
     float seconds = interval.Get();
     if (!(seconds >= kShortestInterval))
     {
-        static bool warned = false;
-        if (!warned)
-            WarningLog.Printf("trap_detection_interval %g is below %g; %g is taken", double(seconds),
-                              double(kShortestInterval), double(kShortestInterval));
-        warned = true;
+        // The interval is counted in tenths of a second: a shorter one is the
+        // parameter's fault, raised at its first meeting (told once in the
+        // editor form), then the shortest is taken.
+        CString text;
+        text.Format("Global parameter trap_detection_interval %g is below %g", double(seconds),
+                    double(kShortestInterval));
+        cDataErrors::RaiseOnce(cException(text, kSimpleExceptionKind));
         seconds = kShortestInterval;
     }
     // Tenths of a second, fractions dropped; at least one check, and no

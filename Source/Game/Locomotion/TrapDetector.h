@@ -20,7 +20,8 @@ public:
     static constexpr int kTrapSightMask = 61;
     static constexpr int kTrapFoundSpeech = 47;
     // The shortest interval counted (seconds); a shorter one, or one that is
-    // not a number, is taken as this.
+    // not a number, is raised at its first meeting (told once in the editor
+    // form) and taken as this.
     static constexpr float kShortestInterval = 0.1f;
     // The most checks between two searches.
     static constexpr float kLongestInterval = 1e9f;

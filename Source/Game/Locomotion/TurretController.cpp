@@ -44,16 +44,16 @@ void cTurretControllerProps::DeclareClass(cClass1& c)
 {
     using P = cTurretControllerProps;
     MarkCompanionProperty(c.AddProperty("TurretName", &P::GetTurretName, &P::SetTurretName));
-    MarkCompanionProperty(c.AddProperty("TurretSpeed", &P::GetTurretSpeed, &P::SetTurretSpeed));
-    MarkCompanionProperty(c.AddProperty("ShootAngle", &P::GetShootAngle, &P::SetShootAngle));
-    MarkCompanionProperty(c.AddProperty("MinTurretAngle", &P::GetMinTurretAngle, &P::SetMinTurretAngle));
-    MarkCompanionProperty(c.AddProperty("MaxTurretAngle", &P::GetMaxTurretAngle, &P::SetMaxTurretAngle));
-    MarkCompanionProperty(c.AddProperty("RecoilForce", &P::GetRecoilForce, &P::SetRecoilForce));
+    MarkCompanionProperty(c.AddProperty("TurretSpeed", &P::GetTurretSpeedAsWritten, &P::SetTurretSpeed));
+    MarkCompanionProperty(c.AddProperty("ShootAngle", &P::GetShootAngleAsWritten, &P::SetShootAngle));
+    MarkCompanionProperty(c.AddProperty("MinTurretAngle", &P::GetMinTurretAngleAsWritten, &P::SetMinTurretAngle));
+    MarkCompanionProperty(c.AddProperty("MaxTurretAngle", &P::GetMaxTurretAngleAsWritten, &P::SetMaxTurretAngle));
+    MarkCompanionProperty(c.AddProperty("RecoilForce", &P::GetRecoilForceAsWritten, &P::SetRecoilForce));
     MarkCompanionProperty(
         c.AddProperty("MuzzleFireObjectName", &P::GetMuzzleFireObjectName, &P::SetMuzzleFireObjectName));
     MarkCompanionProperty(c.AddProperty("IdleAnim", &P::GetIdleAnim, &P::SetIdleAnim));
     MarkCompanionProperty(c.AddProperty("FireAnim", &P::GetFireAnim, &P::SetFireAnim));
-    MarkCompanionProperty(c.AddProperty("AnimSpeed", &P::GetAnimSpeed, &P::SetAnimSpeed));
+    MarkCompanionProperty(c.AddProperty("AnimSpeed", &P::GetAnimSpeedAsWritten, &P::SetAnimSpeed));
 }
 
 cTurretController::cTurretController(cTank* owner) : cEntityController(owner), m_TurretAngle(kTurretPi / 2) {}

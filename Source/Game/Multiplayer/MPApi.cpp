@@ -54,10 +54,11 @@ public:
     bool DescribeEntity(int32_t, CString&, CString&) override { return false; }
 };
 
-// Without its network settings the game offers no network play: played, the
-// program ends after the box, its loop left as a quit leaves it, so that the
-// game shuts down in order; the editor form tells the designer once and goes
-// on with the defaults.
+// Without its network settings, or with a port or the number of players
+// missing or out of range in them, the game offers no network play: played,
+// the program ends after the box, its loop left as a quit leaves it, so that
+// the game shuts down in order; the editor form tells the designer once and
+// goes on with the defaults.
 void ReportUnreadSettings(const CString& error)
 {
     if (cDataErrors::IsEditorForm())

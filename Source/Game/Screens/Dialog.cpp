@@ -16,29 +16,24 @@ namespace
 {
 constexpr const char* kNoScreen = "The GUI has no screen %s for its game screen";
 
+// The GUI screen of a game screen. The GUI's data must hold one for every
+// game screen: played, a missing one fails the screen manager's build, and
+// with it the game's start; in the editor form it is told once and the game
+// screen goes without it, its bindings left out without a word.
 cPrismScreen* LookUpOwnScreen(const CString& name)
 {
     cPrismScreen* screen = cDialog::FindGuiScreen(name);
-    if (!screen)
-        WarningLog.Printf(kNoScreen, name.GetString());
+    if (!screen && cPrism::Instance())
+    {
+        CString line;
+        line.Format(kNoScreen, name.GetString());
+        cDataErrors::Raise(cItemNotFoundException::WithMessage(line));
+    }
     return screen;
 }
 
-// Without its GUI screen every binding the dialog of `name` makes fails for
-// that one fault, told by the screen's line.
-cLogCause NoScreen(const CString& name)
-{
-    CString line;
-    line.Format(kNoScreen, name.GetString());
-    return cLogCause(line);
-}
-
-// A binding the dialog cannot make: with its screen, each missing part is a
-// fault of its own.
-void WarnUnbound(const CString& name, const cPrismScreen* screen, const CString& line)
-{
-    WarningLog.Print(screen ? cLogCause(line) : NoScreen(name), line);
-}
+// A control or hot key the dialog's screen lacks: each is a fault of its own.
+void WarnUnbound(const CString& line) { WarningLog.Print(cLogCause(line), line); }
 } // namespace
 
 cDialog::cDialog(const CString& name) : m_Name(name), m_Screen(LookUpOwnScreen(name)) {}
@@ -74,14 +69,7 @@ cDialog* cDialog::FindDialog(const CString& name)
     return manager ? manager->FindDialog(name) : nullptr;
 }
 
-bool cDialog::HasScreenFor(const cEvent* binding) const
-{
-    if (m_Screen)
-        return true;
-    WarningLog.Printf(NoScreen(m_Name), "%s: no GUI screen to bind event %d to", m_Name.GetString(),
-                      binding->GetKey());
-    return false;
-}
+bool cDialog::HasScreenFor(const cEvent*) const { return m_Screen != nullptr; }
 
 void cDialog::SetScreenEvent(cEvent* binding)
 {
@@ -103,9 +91,8 @@ cPrismControl* cDialog::FindControl(const CString& name) const { return m_Screen
 cPrismControl* cDialog::FindBindingControl(const CString& name) const
 {
     cPrismControl* control = FindControl(name);
-    if (!control)
-        WarnUnbound(m_Name, m_Screen,
-                    m_Name + ": the GUI screen has no control " + name + "; its binding is skipped");
+    if (!control && m_Screen)
+        WarnUnbound(m_Name + ": the GUI screen has no control " + name + "; its binding is skipped");
     return control;
 }
 
@@ -128,10 +115,11 @@ void cDialog::AddControlEvent(const CString& control, cEvent* binding)
 
 void cDialog::BindHotKey(const CString& hotKey, cEvent* binding)
 {
-    if (!m_Screen || !m_Screen->GetHotKeys().Find(hotKey))
+    if (!m_Screen)
+        return delete binding;
+    if (!m_Screen->GetHotKeys().Find(hotKey))
     {
-        WarnUnbound(m_Name, m_Screen,
-                    m_Name + ": the GUI screen has no hot key " + hotKey + "; its binding is skipped");
+        WarnUnbound(m_Name + ": the GUI screen has no hot key " + hotKey + "; its binding is skipped");
         return delete binding;
     }
     m_Screen->BindHotKey(hotKey, binding);

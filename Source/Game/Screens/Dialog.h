@@ -6,15 +6,17 @@
 // their own GUI screen and activating another through the GUI root.
 //
 // A binding is set (the only live one of its key on that holder) or added
-// (beside the others). A screen, control or hot key the GUI file lacks is
-// logged once and its binding dropped, so a screen stays usable with a
-// partial file.
+// (beside the others). A control or hot key the GUI file lacks is logged
+// once and its binding dropped, so a screen stays usable with a partial
+// file.
 //
-// The GUI screen is looked up once; a name the file does not hold leaves
-// it null, which is logged. A control group the code switches is the
-// exception: the file must hold it (RequireControlGroup). A dialog's
-// destructor never touches its GUI screen: the game deletes the GUI root
-// before the screen manager.
+// The GUI screen is looked up once, and the file must hold it: a name it
+// does not hold fails the screen's construction (cDataErrors); in the
+// editor form it is told once, the screen stays null and every binding on
+// it is dropped without a word. A control group the code switches must be
+// in the file too (RequireControlGroup). A dialog's destructor never
+// touches its GUI screen: the game deletes the GUI root before the screen
+// manager.
 //
 //     SetScreenEvent(MakeEvent(kGuiActivated, this, &cMainMenu::OnActivate));
 //     AddControlEvent("Quit", MakeEvent(kGuiButtonReleased, this, &cMainMenu::Quit));
@@ -39,7 +41,8 @@ public:
     cDialog& operator=(const cDialog&) = delete;
 
     const CString& GetName() const { return m_Name; }
-    // The GUI screen of the same name, or null when the file has none.
+    // The GUI screen of the same name, or null when the file has none (in
+    // the editor form only, or without a GUI root).
     cPrismScreen* GetScreen() const { return m_Screen; }
 
     // The GUI screen of that name, or null (no GUI root, or no such screen).
@@ -90,7 +93,7 @@ protected:
 private:
     // The control's event holder, or null after a warning naming it.
     cPrismControl* FindBindingControl(const CString& name) const;
-    // False after a warning when the screen has no GUI screen.
+    // False when the screen has no GUI screen (already told as it was made).
     bool HasScreenFor(const cEvent* binding) const;
 
     CString m_Name;

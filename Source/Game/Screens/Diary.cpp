@@ -9,7 +9,6 @@
 #include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
-#include "Common/System/LogChannel.h"
 #include "Common/System/StringUtils.h"
 #include "Common/System/Time.h"
 #include "Common/System/TimerServer.h"
@@ -83,8 +82,10 @@ void cDiary::AddEntries(const cIASection& root)
         const cIAItem* text = section.GetItem("Text");
         if (!text || text->GetValueCount() == 0)
         {
-            WarningLog.Printf("%s: the diary of %s has no Text and is left out", kDiaryFile,
-                              section.GetName().GetString());
+            // A briefing without pages is the file's fault: played, no
+            // mission starts from a diary that lost one; in the editor form
+            // it is told once and the other entries are kept.
+            cDataErrors::Raise(cFileException(0, kDiaryFile, "the diary of " + section.GetName() + " has no Text"));
             continue;
         }
         cEntry entry;

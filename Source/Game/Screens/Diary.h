@@ -63,7 +63,8 @@ private:
     void OnActivate() {}
     void OnDeactivate();
     void ReadEntries();
-    // One entry per section that has pages.
+    // One entry per section. A section without pages is the file's error;
+    // in the editor form it is told once and left out.
     void AddEntries(const cIASection& root);
     void ShowPage();
     void ReleaseImage();

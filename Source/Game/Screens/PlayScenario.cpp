@@ -111,9 +111,14 @@ void cPlayScenario::FillList()
         const cIASection& scenario = *root.GetSectionAt(i);
         const cIAItem* file = scenario.GetItem(kFileItem);
         const cIAItem* name = scenario.GetItem(kNameItem);
-        if (!file || !name)
+        if (!file || !name || file->GetValueCount() == 0 || name->GetValueCount() == 0)
         {
-            WarningLog.Printf("%s: scenario %s has no Filename or Name", kScenariosFile, scenario.GetName().GetString());
+            // Every scenario names its level and its line: played, the file's
+            // error is raised; in the editor form it is told once and the
+            // scenarios that have both are listed.
+            cDataErrors::Raise(cFileException(0, kScenariosFile,
+                                              "scenario " + scenario.GetName() + " has no " +
+                                                  (file && file->GetValueCount() > 0 ? kNameItem : kFileItem)));
             continue;
         }
         list->AddItemWithData(name->GetString(0), file->GetString(0));

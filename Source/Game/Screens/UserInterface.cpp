@@ -2,6 +2,8 @@
 
 #include "Common/Prism/Prism.h"
 #include "Common/Prism/PrismScreen.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Game/Screens/AreYouSure.h"
 #include "Game/Screens/BackgroundScreen.h"
 #include "Game/Screens/CampaignCompleted.h"
@@ -71,6 +73,20 @@ cUserInterface::cUserInterface(const std::function<void(cUserInterface&)>& regis
     cPrism* root = cPrism::Instance();
     if (cPrismScreen* continuous = root ? root->FindScreen(kContinuousScreen) : nullptr)
         continuous->Activate();
+    else if (root)
+    {
+        // The hot keys that hold in every screen are the GUI's data too.
+        try
+        {
+            cDataErrors::Raise(cItemNotFoundException::WithMessage(CString("The GUI has no screen ") +
+                                                                   kContinuousScreen + " for its hot keys"));
+        }
+        catch (...)
+        {
+            DeleteDialogs();
+            throw;
+        }
+    }
 }
 
 cUserInterface::~cUserInterface() { DeleteDialogs(); }

@@ -51,11 +51,9 @@ TEST(MultiplayerSettings, ValuesAreReadAndTheFinderPortDerivedWhenEqual)
         int server, finder, players;
     } cases[] = {
         {"SERVERPORT = 7777\r\nFINDERPORT = 7777\r\nMAXPLAYERNUM = 4.9\r\nTRANSTYPE = 0\r\n", 7777, 8033, 4},
-        {"SERVERPORT = 6000.7\r\nFINDERPORT = 6001\r\n", 6000, 6001, 8},
-        {"serverport = 6000\r\n", 6000, ntohs(htons(6000) + 1), 8},
-        {"SERVERPORT = 70000\r\nFINDERPORT = -3\r\nMAXPLAYERNUM = 500\r\n", 7777, 8033, 127},
-        {"SERVERPORT = port\r\nFINDERPORT = \"6001\"\r\nMAXPLAYERNUM = 0.5\r\n", 7777, 8033, 8},
-        {"[Network]\r\n{\r\nSERVERPORT = 6000\r\n}\r\n", 7777, 8033, 8},
+        {"SERVERPORT = 6000.7\r\nFINDERPORT = 6001\r\nMAXPLAYERNUM = 8\r\n", 6000, 6001, 8},
+        {"serverport = 6000\r\nfinderport = 6000\r\nmaxplayernum = 2\r\n", 6000, ntohs(htons(6000) + 1), 2},
+        {"SERVERPORT = 65535\r\nFINDERPORT = 1\r\nMAXPLAYERNUM = 500\r\n", 65535, 1, 127},
     };
     for (const auto& c : cases)
     {
@@ -63,11 +61,50 @@ TEST(MultiplayerSettings, ValuesAreReadAndTheFinderPortDerivedWhenEqual)
         tree.Write(kSettingsFile, c.text);
         CString error;
         const tMultiplayerSettings settings = LoadMultiplayerSettings(error);
-        EXPECT_TRUE(error.IsEmpty()) << c.text;
+        EXPECT_TRUE(error.IsEmpty()) << c.text << error.GetString();
         EXPECT_EQ(ntohs(settings.serverPort), c.server) << c.text;
         EXPECT_EQ(ntohs(settings.finderPort), c.finder) << c.text;
         EXPECT_EQ(settings.maxPlayers, c.players) << c.text;
         EXPECT_EQ(settings.transportType, tMultiplayerSettings::kUdpTransport) << c.text;
+    }
+}
+
+// A port or the number of players missing, not a number or out of range is
+// the file's error, its first faulty key named; every such value keeps its
+// default and the others are read.
+TEST(MultiplayerSettings, AKeyMissingOrOutOfRangeIsTheErrorAndKeepsItsDefault)
+{
+    const struct
+    {
+        const char* text;
+        const char* error;
+        int server, finder, players;
+    } cases[] = {
+        {"FINDERPORT = 6001\r\nMAXPLAYERNUM = 4\r\n", "game_inf\\mplayer.dat: SERVERPORT is not a port from 1 to 65535",
+         7777, 6001, 4},
+        {"SERVERPORT = 6000\r\nMAXPLAYERNUM = 4\r\n", "game_inf\\mplayer.dat: FINDERPORT is not a port from 1 to 65535",
+         6000, ntohs(htons(6000) + 1), 4},
+        {"SERVERPORT = 6000\r\nFINDERPORT = 6001\r\n",
+         "game_inf\\mplayer.dat: MAXPLAYERNUM is not a number of players of 1 or more", 6000, 6001, 8},
+        {"SERVERPORT = 70000\r\nFINDERPORT = -3\r\nMAXPLAYERNUM = 0.5\r\n",
+         "game_inf\\mplayer.dat: SERVERPORT is not a port from 1 to 65535", 7777, 8033, 8},
+        {"SERVERPORT = port\r\nFINDERPORT = 6001\r\nMAXPLAYERNUM = 4\r\n",
+         "game_inf\\mplayer.dat: SERVERPORT is not a port from 1 to 65535", 7777, 6001, 4},
+        {"SERVERPORT = 6000\r\nFINDERPORT = \"6001\"\r\nMAXPLAYERNUM = 4\r\n",
+         "game_inf\\mplayer.dat: FINDERPORT is not a port from 1 to 65535", 6000, ntohs(htons(6000) + 1), 4},
+        {"[Network]\r\n{\r\nSERVERPORT = 6000\r\nFINDERPORT = 6001\r\nMAXPLAYERNUM = 4\r\n}\r\n",
+         "game_inf\\mplayer.dat: SERVERPORT is not a port from 1 to 65535", 7777, 8033, 8},
+    };
+    for (const auto& c : cases)
+    {
+        cInfDataTree tree;
+        tree.Write(kSettingsFile, c.text);
+        CString error;
+        const tMultiplayerSettings settings = LoadMultiplayerSettings(error);
+        EXPECT_STREQ(error, c.error) << c.text;
+        EXPECT_EQ(ntohs(settings.serverPort), c.server) << c.text;
+        EXPECT_EQ(ntohs(settings.finderPort), c.finder) << c.text;
+        EXPECT_EQ(settings.maxPlayers, c.players) << c.text;
     }
 }
 
@@ -100,12 +137,14 @@ TEST(MultiplayerSettings, TheBinaryFormReadsTheSame)
     tree.MakeFolder("game_inf");
     cInfAnalyzer document;
     document.GetRoot()->AddItem("SERVERPORT")->AddNumber(6000);
+    document.GetRoot()->AddItem("FINDERPORT")->AddNumber(6001);
     document.GetRoot()->AddItem("MAXPLAYERNUM")->AddNumber(4);
     document.SaveBinary(tMultiplayerSettings::kFileName, false);
     CString error;
     const tMultiplayerSettings settings = LoadMultiplayerSettings(error);
     EXPECT_TRUE(error.IsEmpty());
     EXPECT_EQ(ntohs(settings.serverPort), 6000);
+    EXPECT_EQ(ntohs(settings.finderPort), 6001);
     EXPECT_EQ(settings.maxPlayers, 4);
 }
 

@@ -6,6 +6,7 @@
 #include "Common/Reflection/TerrainTable.h"
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/LogChannel.h"
 #include "Platform/Win32/PathResolver.h"
@@ -115,6 +116,9 @@ TEST_F(GameTablesTest, EmptyOrShortTablesAreSafe)
     table.Load("one.inf");
     EXPECT_EQ(table.FindByXP(0)->GetLevel(), 7) << "one row always answers";
     table.Load("none.inf");
+    // Units ask every tick: raised at the first meeting, then null.
+    cDataErrors::NewRun();
+    EXPECT_EQ(ThrownMessage([&] { table.FindByXP(0); }), "The unit XP table has no rows");
     EXPECT_EQ(table.FindByXP(0), nullptr);
     EXPECT_EQ(table.GetRow(0), nullptr);
     EXPECT_EQ(table.GetRow(-1), nullptr);
@@ -199,7 +203,6 @@ TEST_F(GameTablesTest, TerrainByPositionFollowsFileOrderAndClampsToTheEdge)
         {-50, 15, "Open"},   // outside: clamped to (0, 1), which holds 1
         {999, 999, "Marsh"}, // clamped to (3, 3)
         {29, 25, "Open"},    // 0x101: only the low byte counts
-        {35, 25, "Marsh"},   // 9 has no row: the first row, with a warning
     };
     for (const auto& c : cases)
         EXPECT_EQ(Str(table.GetEntryAt({c.x, c.y, 0.0f})->GetName()), c.name) << c.x << "," << c.y;
@@ -215,20 +218,23 @@ TEST_F(GameTablesTest, TerrainByPositionFollowsFileOrderAndClampsToTheEdge)
     EXPECT_EQ(Str(table.GetEntryAt({25, 5, 0})->GetName()), "Marsh") << "no map: the first row";
     g_HasMap = true;
 
-    // Units ask on every shot and sight check: a table warns of each fault once.
+    // Units ask on every shot and sight check: a type without a row is
+    // raised at its first meeting, then the first row serves; without a map
+    // (no level) the first row serves with one warning.
+    cDataErrors::NewRun();
+    EXPECT_EQ(ThrownMessage([&] { table.GetEntryAt({35, 25, 0}); }), "Terrain type 9 has no row in the terrain table");
+    EXPECT_EQ(Str(table.GetEntryAt({35, 25, 0})->GetName()), "Marsh") << "then the first row";
     cTerrainTable loaded;
     loaded.Load(cTerrainTable::kFileName);
     std::vector<std::string> warnings;
     WarningLog.SetLineTap([&warnings](const CString& line) { warnings.push_back(Str(line)); });
-    for (bool hasMap : {true, true, false, false})
-    {
-        g_HasMap = hasMap;
+    g_HasMap = false;
+    for (int again = 0; again < 2; ++again)
         loaded.GetEntryAt({35, 25, 0});
-    }
     g_HasMap = true;
     WarningLog.SetLineTap(nullptr);
-    EXPECT_EQ(warnings, (std::vector<std::string>{"Terrain type 9 has no row in the terrain table; the first row serves",
-                                                  "No TerrainType map: the terrain is taken as the first terrain table row"}));
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{"No TerrainType map: the terrain is taken as the first terrain table row"}));
 }
 
 TEST_F(GameTablesTest, ReadOnlyAttributeOfTheFileIsKept)

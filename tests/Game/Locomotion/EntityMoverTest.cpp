@@ -8,6 +8,8 @@
 #include "Common/Math/Matrix.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Scene/Models/ModelFixture.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Game/AI/AICommand.h"
 #include "Game/Entities/EntityTestHost.h"
 #include "Game/Locomotion/EntityMoverProps.h"
@@ -172,11 +174,17 @@ TEST_F(EntityMover, ABodyOfNoLengthKeepsItsOrientation)
         EXPECT_TRUE(q.x == turned.x && q.y == turned.y && q.z == turned.z && q.w == turned.w) << length;
         EXPECT_TRUE(m_Host->samples.empty()) << length;
     }
-    // A length that is no number never gets in: the default is taken.
+    // A length that is no number never reaches the mover: played, its first
+    // meeting is raised, then the default is taken; the props keep it as
+    // their file gives it.
+    cDataErrors::NewRun();
     for (float length : {std::nanf(""), INFINITY})
     {
         m_Props->SetEntityLength(length);
+        EXPECT_THROW(m_Props->GetEntityLength(), cException) << length;
         EXPECT_EQ(m_Props->GetEntityLength(), 5.5f) << length;
+        EXPECT_FALSE(std::isfinite(m_Props->GetEntityLengthAsWritten())) << length;
+        cDataErrors::NewRun();
     }
 }
 

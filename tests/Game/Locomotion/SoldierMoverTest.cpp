@@ -7,6 +7,8 @@
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Models/ModelFixture.h"
 #include "Common/Scene/Roots/3dNode.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Common/System/Random.h"
 #include "Game/Entities/EntityTestHost.h"
 #include "Game/Entities/Soldier.h"
@@ -539,11 +541,16 @@ TEST_F(SoldierMover, TheSameSceneGivesTheSameStateWhetherDrawnOrNot)
     EXPECT_NE(Str(mover->GetBipedAnimator().GetCommand()), "");
 }
 
-TEST_F(SoldierMover, NonFiniteTuningFallsBackToTheDefault)
+// Played, a tuning value that is no number is raised at its first meeting,
+// then the default is taken.
+TEST_F(SoldierMover, NonFiniteTuningIsRaisedOnceThenFallsBackToTheDefault)
 {
+    cDataErrors::NewRun();
     m_Props->SetStepLength(NAN);
+    EXPECT_THROW(m_Props->GetStepLength(), cException);
     EXPECT_FLOAT_EQ(m_Props->GetStepLength(), 1.0f);
     m_Props->SetMaxSpeed(INFINITY);
+    EXPECT_THROW(m_Props->GetMaxSpeed(), cException);
     EXPECT_FLOAT_EQ(m_Props->GetMaxSpeed(), 0.2f);
 }
 } // namespace

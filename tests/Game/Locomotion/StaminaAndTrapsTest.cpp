@@ -6,6 +6,7 @@
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/UnitActivityTable.h"
 #include "Common/Reflection/UnitXPTable.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/TimerServer.h"
 #include "Game/AI/AICommand.h"
@@ -18,6 +19,7 @@
 #include "Game/Entities/VulnerableEntityCompanions.h"
 #include "Game/Locomotion/Staminator.h"
 #include "Game/Locomotion/TrapDetector.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -341,16 +343,26 @@ TEST_F(TrapSpotting, OnlyAStandingWalkingOrLyingUnitSearches)
     EXPECT_FALSE(last.IsDetectedBy(2)) << "a disabled unit neither counts nor searches";
 }
 
-TEST_F(TrapSpotting, AnIntervalTooShortCountsAsATenth)
+// An interval shorter than a tenth is the parameter's fault: every unit asks
+// every tick, and it is raised at its first meeting, then counted as a tenth.
+TEST_F(TrapSpotting, AnIntervalTooShortIsRaisedOnceAndCountsAsATenth)
 {
     const struct
     {
         const char* value;
         int checks;
-    } rows[] = {{"2", 20}, {"0.1", 1}, {"0", 1}, {"-3", 1}, {"nan", 1}, {"200000000", 1000000000}};
+        const char* raised; // at the first meeting
+    } rows[] = {{"2", 20, ""},
+                {"0.1", 1, ""},
+                {"0", 1, "Global parameter trap_detection_interval 0 is below 0.1"},
+                {"-3", 1, "Global parameter trap_detection_interval -3 is below 0.1"},
+                {"nan", 1, ""}, // a text reads as 0: that fault was met already
+                {"200000000", 1000000000, ""}};
+    cDataErrors::NewRun();
     for (const auto& row : rows)
     {
         host.SetParameters({{"trap_detection_interval", row.value}});
+        EXPECT_EQ(ThrownMessage([] { cTrapDetector::GetCheckInterval(); }), row.raised) << row.value;
         EXPECT_EQ(cTrapDetector::GetCheckInterval(), row.checks) << row.value;
     }
 }

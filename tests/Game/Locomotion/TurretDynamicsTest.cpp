@@ -6,6 +6,8 @@
 #include "Common/Math/Quaternion.h"
 #include "Common/Scene/Roots/3dNode.h"
 #include "Common/Scene/Roots/Model.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Game/Entities/Tank.h"
 #include "Game/Entities/UnitCompanions.h"
 #include "Game/Locomotion/EntityDynamics.h"
@@ -123,8 +125,11 @@ TEST_F(TankParts, ANarrowArcHoldsTheTurretAtItsLimitAndLimitsWhatItCanReach)
     EXPECT_FALSE(m_Turret->IsAimed());
     EXPECT_TRUE(m_Turret->IsInTurretRange({10, 1, 0}));
     EXPECT_FALSE(m_Turret->IsInTurretRange({0, 10, 0}));
+    cDataErrors::NewRun();
     m_TurretProps->SetMaxTurretAngle(std::numeric_limits<float>::quiet_NaN());
-    EXPECT_FLOAT_EQ(m_TurretProps->GetMaxTurretAngle(), 2 * kTurretTestPi) << "not a number: the default";
+    EXPECT_THROW(m_TurretProps->GetMaxTurretAngle(), cException) << "not a number: raised at its first meeting";
+    EXPECT_FLOAT_EQ(m_TurretProps->GetMaxTurretAngle(), 2 * kTurretTestPi) << "then the default";
+    EXPECT_TRUE(std::isnan(m_TurretProps->GetMaxTurretAngleAsWritten())) << "kept as its file gives it";
     EXPECT_EQ(m_Turret->GetIdleIndex(), -1) << "no markers, no animation";
     EXPECT_EQ(m_Turret->GetFireIndex(), -1);
 }
@@ -243,6 +248,8 @@ TEST_F(TankParts, WithoutABodyTheDynamicsIsInertAndADummyCentresTheAnchors)
     props->SetSuspensionMass(std::numeric_limits<float>::quiet_NaN());
     tank.SetEntityDynamicsProps(props);
     props->DropReference();
+    cDataErrors::NewRun();
+    EXPECT_THROW(m_Dynamics->Init(), cException) << "a mass that is not a number: raised at its first meeting";
     m_Dynamics->Init();
     ASSERT_NE(m_Dynamics->GetSpringObject(), nullptr);
     EXPECT_EQ(m_Dynamics->GetSpringObject()->GetPoints()[4].position, (tVec3<float>{0, 1, 0}));

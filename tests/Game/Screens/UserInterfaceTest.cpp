@@ -6,17 +6,23 @@
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Reflection/Event.h"
+#include "Common/System/DataErrors.h"
 #include "Game/Screens/InGameMap.h"
 #include "Game/Screens/MapTestHost.h"
 #include "Game/Screens/InGameScreen.h"
 #include "Game/Screens/MainViewport.h"
 #include "Game/Screens/Editor.h"
 #include "Game/Screens/UserInterface.h"
+#include "TestSupport/ShownBoxes.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -146,13 +152,43 @@ TEST_F(UserInterfaceTest, TheEditorScreenReportsItsGuiScreenTurningOnAndOff)
     EXPECT_EQ(shown, (std::vector<bool>{true, false}));
 }
 
-TEST_F(UserInterfaceTest, AScreenMissingFromTheGuiFileIsLoggedAndLeftWithoutGuiScreen)
+// The GUI file must hold a screen for every game screen and for the hot keys
+// of every screen: played, the manager's build fails naming it, and the
+// screens made before it go with it; in the editor form it is told once and
+// the game screen goes without its GUI screen.
+TEST_F(UserInterfaceTest, AScreenMissingFromTheGuiFileFailsTheBuildOrInTheEditorFormIsToldOnce)
 {
-    Build(GuiFile("Diary"));
-    const cUserInterface& ui = MakeManager();
-    ASSERT_NE(ui.FindDialog("Diary"), nullptr);
-    EXPECT_EQ(ui.FindDialog("Diary")->GetScreen(), nullptr);
-    EXPECT_NE(Warnings().find("Diary"), std::string::npos);
+    for (const std::string missing : {"Diary", "Continous"})
+    {
+        SCOPED_TRACE(missing);
+        std::string text = GuiFile(missing);
+        if (missing == "Continous")
+            text.erase(0, text.find('\n') + 1);
+        Build(text);
+        EXPECT_EQ(ThrownMessage([this] { MakeManager(); }).find("The GUI has no screen " + missing), 0u);
+        EXPECT_FALSE(manager) << "no manager is left";
+
+        const cShownBoxes shown;
+        cDataErrors::NewRun();
+        cDataErrors::Start(true);
+        const cUserInterface* ui = nullptr;
+        const std::string raised = ThrownMessage([&] { ui = &MakeManager(); });
+        cDataErrors::Start(false);
+        EXPECT_EQ(raised, "");
+        ASSERT_NE(ui, nullptr);
+        // (The empty screens' missing controls show warnings of their own.)
+        std::vector<std::string> told;
+        std::copy_if(shown.boxes.begin(), shown.boxes.end(), std::back_inserter(told),
+                     [](const std::string& box) { return box.rfind("Vantrel: ", 0) == 0; });
+        ASSERT_EQ(told.size(), 1u) << testing::PrintToString(told);
+        EXPECT_EQ(told[0].find("Vantrel: The GUI has no screen " + missing), 0u) << told[0];
+        if (missing == "Diary")
+        {
+            ASSERT_NE(ui->FindDialog("Diary"), nullptr);
+            EXPECT_EQ(ui->FindDialog("Diary")->GetScreen(), nullptr);
+        }
+        manager.reset();
+    }
 }
 
 TEST_F(UserInterfaceTest, TheManagerIsDeletedAfterTheGuiRoot)

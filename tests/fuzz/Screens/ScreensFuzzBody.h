@@ -7,7 +7,8 @@
 // read the file and the options screen applies them), the options screen
 // gets every item of every popup and every slider step and writes the
 // settings back; the scenario screen fills its list from the file (a file
-// the reader cannot read raises its error) and starts each entry (a level
+// the reader cannot read, or a section without its level or line, raises
+// its error) and starts each entry (a level
 // that cannot be loaded raises its error too); the
 // credits play through and are cut short; the diary opens a level and turns
 // its pages (a diary file or picture the reader cannot read raises its
@@ -147,23 +148,38 @@ inline void WorkScenarios()
         catch (const cException&)
         {
         }
-        scenarios->FillList();
+        // A section without its level or line raises the file's error.
+        try
+        {
+            scenarios->FillList();
+        }
+        catch (const cException&)
+        {
+            return;
+        }
     }
 }
 
-// A diary file the reader cannot read raises its error as the game builds
-// its screens; a game that starts opens the diary.
-inline void StartAndWorkDiary(const std::function<cGame&()>& startGame)
+// The game, or null when its start raised: a diary file the reader cannot
+// read, or one with an entry without pages (this input's or one an earlier
+// input left in the tree), raises its error as the game builds its screens.
+inline cGame* StartOrNull(const std::function<cGame&()>& startGame)
 {
     try
     {
-        startGame();
+        return &startGame();
     }
     catch (const cException&)
     {
-        return;
+        return nullptr;
     }
-    WorkDiary();
+}
+
+// A game that starts opens the diary.
+inline void StartAndWorkDiary(const std::function<cGame&()>& startGame)
+{
+    if (StartOrNull(startGame))
+        WorkDiary();
 }
 
 // Runs one input on the game the caller starts after the file is written.
@@ -173,15 +189,16 @@ inline void Run(const std::filesystem::path& root, const uint8_t* data, size_t s
     switch (WriteInput(root, data, size))
     {
     case eFuzzedFile::eOptions:
-        WorkOptions(startGame());
+        if (cGame* game = StartOrNull(startGame))
+            WorkOptions(*game);
         break;
     case eFuzzedFile::eScenarios:
-        startGame();
-        WorkScenarios();
+        if (StartOrNull(startGame))
+            WorkScenarios();
         break;
     case eFuzzedFile::eCredits:
-        startGame();
-        WorkCredits();
+        if (StartOrNull(startGame))
+            WorkCredits();
         break;
     case eFuzzedFile::eDiary:
         StartAndWorkDiary(startGame);

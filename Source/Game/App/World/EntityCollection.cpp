@@ -7,6 +7,7 @@
 #include "Common/Reflection/MessageLog.h"
 #include "Common/Reflection/NamedObject.h"
 #include "Common/Reflection/PropertyFilter.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/IASection.h"
@@ -278,9 +279,11 @@ void cRootEntityCollection::ReinitAll()
 
 void cRootEntityCollection::LoadFromFile(const CString& fileName, int mode, bool link)
 {
-    // A missing file changes nothing.
+    // A missing file changes nothing. Played, the load fails; the editor form
+    // tells it once and opens the level without the file's entities, which
+    // its next save writes as the designer has placed them.
     if (!FileExists(fileName))
-        throw cFileNotFoundException(fileName);
+        return cDataErrors::Raise(cFileNotFoundException(fileName));
     const cUnreadFiles::cReading reading(fileName);
     const int messagesBefore = MessageLog.GetMessageCount();
     // The entities replaced end their lives: nobody else holds them.

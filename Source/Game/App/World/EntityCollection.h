@@ -122,9 +122,10 @@ public:
     // Mode eLevel replaces the content (the entities held end their lives
     // as in DestructAll), eSaveGame reads into the entities held. With
     // `link` set each entity read files itself (OnLinked). A missing file
-    // throws cFileNotFoundException and changes nothing; an empty one holds
-    // no entity. A syntax error is raised naming the file after the rest was
-    // read (cUnreadFiles: in the editor form told once, the file listed).
+    // changes nothing: it raises cFileNotFoundException, told once in the
+    // editor form instead (cDataErrors); an empty one holds no entity. A
+    // syntax error is raised naming the file after the rest was read
+    // (cUnreadFiles: in the editor form told once, the file listed).
     // Errors of single entities are posted to the message log and announced
     // by one message box at the end.
     void LoadFromFile(const CString& fileName, int mode, bool link);

@@ -224,7 +224,7 @@ void cPrototypeCollection::LoadFolder(const CString& folder)
                     if (cObject* object = serializer.ReadSection(&context, nullptr))
                     {
                         NamePrototypeFromSection(*object, context.section->GetName());
-                        Link(object, path);
+                        Link(object, serializer);
                     }
                 }
             });
@@ -238,18 +238,17 @@ void cPrototypeCollection::LoadFolder(const CString& folder)
     }
 }
 
-void cPrototypeCollection::Link(cObject* object, const CString& path)
+void cPrototypeCollection::Link(cObject* object, cDataFileSerializer& serializer)
 {
     object->OnLinked();
     const cNamedObject* named = ObjectCast<cNamedObject>(object);
     // An entity may have filed itself elsewhere; anything else nobody holds.
     if ((named && m_SourceOf.contains(named)) || IsEntityObject(object))
         return;
-    WarningLog.Printf("%s: a %s is no prototype and is dropped", path.GetString(),
-                      object->GetClass()->GetName().GetString());
+    const CString className = object->GetClass()->GetName();
     object->Destruct();
-    // Written back, the file would lose it.
-    cUnreadFiles::Add(path);
+    // Written back, the file would lose it: the file is not read whole.
+    serializer.ReportDropped("a " + className + " is no prototype and is dropped");
 }
 
 void cPrototypeCollection::SaveFolder(const CString& folder, bool binary)

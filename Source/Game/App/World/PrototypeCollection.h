@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+class cDataFileSerializer;
 class cInfAnalyzer;
 class cObjectSerializer;
 
@@ -73,8 +74,10 @@ private:
     class cSaver;
 
     // OnLinked files a prototype here; an object that is neither filed nor an
-    // entity (which may have filed itself elsewhere) is dropped with a warning.
-    void Link(cObject* object, const CString& path);
+    // entity (which may have filed itself elsewhere) is dropped, and the drop
+    // is the file's error (cDataFileSerializer): raised in play, told once in
+    // the editor form with the file kept from being written over.
+    void Link(cObject* object, cDataFileSerializer& serializer);
     cSourceFile& AddSourceFile(const CString& name);
     void Record(cNamedObject* prototype, cSourceFile& file);
     const cSourceFile* SourceOf(const cNamedObject* prototype) const;

@@ -3,11 +3,12 @@
 // device: an image control without its position, a list box whose scroll
 // bar names no control or a control of another kind, a popup menu whose
 // background object is not in its screen's model, a control group the game's
-// screens switch that no control belongs to, the radio message panel's
-// screen or one of its controls missing or of another kind, a cursor
-// section without its name or its pictures. Played, the start fails with
-// the error naming the control, the group or the file and section; in the
-// editor form the designer is told once and the editor starts.
+// screens switch that no control belongs to, a game screen's GUI screen or
+// that of the hot keys of every screen, the radio message panel's screen or
+// one of its controls missing or of another kind, a cursor section without
+// its name or its pictures. Played, the start fails with the error naming
+// the control, the group, the screen or the file and section; in the editor
+// form the designer is told once and the editor starts.
 // An effect's countdown whose screen or control the GUI lacks, or whose
 // control is no text, is raised by the frame that first meets it.
 #include "Common/System/Exception.h"
@@ -61,6 +62,10 @@ const cGuiFault kGuiFaults[] = {
      "The GUI has no screen MessagesScreen"},
     {"a control of the radio message panel", kGuiFile, "[MessagesBackImage2]", "[MessagesBackImageGone]",
      "GUI screen MessagesScreen has no control MessagesBackImage2"},
+    {"a game screen's GUI screen", kGuiFile, "[Options]\n{\n[Frame]", "[OptionsGone]\n{\n[Frame]",
+     "The GUI has no screen Options for its game screen"},
+    {"the screen of the hot keys that hold in every screen", kGuiFile, "[Continous]\n{\nshortcut",
+     "[ContinousGone]\n{\nshortcut", "The GUI has no screen Continous for its hot keys"},
     {"the radio message head that is no model control", kGuiFile, "[MessagesHeadModel]\n{\ntype = \"Model\"",
      "[MessagesHeadModel]\n{\ntype = \"Image\"\nPos = 0, 0",
      "MessagesScreen: MessagesHeadModel is a control of another kind"},

@@ -4,13 +4,13 @@
 
 #include "Common/Prism/PrismToolTip.h"
 #include "Game/App/Input/Mouse.h"
+#include "Game/App/StartupData.h"
 #include "Game/Screens/InGameMap.h"
 #include "Game/Screens/MapTestHost.h"
 #include "Game/Screens/InGameScreen.h"
 #include "Game/Screens/UserInterface.h"
 #include "Platform/Framework/Input.h"
 #include "TestSupport/DataRootGuard.h"
-#include "TestSupport/MessagePanelGui.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -123,9 +123,8 @@ TEST_F(PrismGuiTest, ToolTipsHideWithTheMouseCursorAndScaleWithIt)
 
 TEST_F(PrismGuiTest, TheMapRefreshReachesTheInGameScreensMapOnceItHasOne)
 {
-    data.Write("inf/prism/gui.inf",
-               "[InGameScreen]\n{\n[Panel] { type = \"Text\" TwoDArea = 0, 590, 10, 10 "
-               "ControlGroup = \"BottomPanel\" }\n}\n" + std::string(kMessagePanelGuiScreen));
+    // A screen for every game screen: the GUI's data must hold them.
+    data.Write("inf/prism/gui.inf", kStartupGuiFile);
     // The diary reads its file as the screens are built, the in-game screen its material.
     data.Write("inf/Gamelogic/diaryitems.inf", "; no mission has a diary\n");
     data.Write("shaders/materials/solidflat_alpha.mat", "[Technique]\n{\n[Pass]\n{\n}\n}\n");

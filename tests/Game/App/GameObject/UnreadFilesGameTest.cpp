@@ -171,55 +171,91 @@ namespace
 {
 constexpr const char* kNetworkSettingsFile = "game_inf/mplayer.dat";
 
+// The bundled network settings damaged: the file gone, written with a
+// syntax error, a key gone, a value out of range. Each is the box's text,
+// which the reader's report follows for the syntax error.
+struct cNetworkSettingsFault
+{
+    const char* from; // the bundled file's text; null: the file is removed,
+    const char* to;   // or written as `to` when that is given
+    const char* box;
+    const char* report; // what follows the box's text; null: nothing does
+};
+
+const cNetworkSettingsFault kNetworkSettingsFaults[] = {
+    {nullptr, nullptr, "Mplayer.dat file is not accessible!", nullptr},
+    {nullptr, "SERVERPORT = 6000\r\n}\r\n", "Mplayer.dat file is not accessible!",
+     "Error in inf file: mplayer.dat\nMore BlockEnd"},
+    {"SERVERPORT = 7777", "SERVER_PORT = 7777", "game_inf\\mplayer.dat: SERVERPORT is not a port from 1 to 65535",
+     nullptr},
+    {"MAXPLAYERNUM = 8", "MAXPLAYERNUM = 0",
+     "game_inf\\mplayer.dat: MAXPLAYERNUM is not a number of players of 1 or more", nullptr},
+};
+
+bool Damage(const cDamagedTree& data, const cNetworkSettingsFault& fault)
+{
+    if (fault.from)
+        return data.Replace(kNetworkSettingsFile, fault.from, fault.to);
+    if (fault.to)
+    {
+        data.tree.Write(kNetworkSettingsFile, fault.to);
+        return true;
+    }
+    return std::filesystem::remove(data.tree.Root() / kNetworkSettingsFile);
+}
+
+// The one box shown: the fault's text, with the reader's report after it
+// where the fault has one.
+bool ToldOnly(const std::vector<std::string>& boxes, const std::string& box, const char* report)
+{
+    if (boxes.size() != 1)
+        return false;
+    if (!report)
+        return boxes[0] == box;
+    return boxes[0].rfind(box + "\n\n", 0) == 0 && boxes[0].find(report) != std::string::npos;
+}
+
 // The game in debug mode, whose desynchronisation check starts the network
-// service at once, on a tree without its network settings, or with a syntax
-// error in them. Exits with 0 when what follows held: played, the box (no
-// caption), with the reader's report for the syntax error, and the
-// program's end; in the editor form the designer told once, no end, and the
-// default port; the file as it was.
-[[noreturn]] void StartWithUnreadNetworkSettings(bool editorForm, bool syntaxError)
+// service at once, on a tree whose network settings are damaged as `fault`
+// says. Exits with 0 when what follows held: played, the box (no caption)
+// and the program's end; in the editor form the designer told once, no end,
+// and the default port; a damaged file as it was.
+[[noreturn]] void StartWithBrokenNetworkSettings(const cNetworkSettingsFault& fault, bool editorForm)
 {
     const cDamagedTree data;
-    if (syntaxError)
-        data.tree.Write(kNetworkSettingsFile, "SERVERPORT = 6000\r\n}\r\n");
-    else
-        std::filesystem::remove(data.tree.Root() / kNetworkSettingsFile);
+    bool held = Damage(data, fault);
+    const std::string damaged = fault.to ? data.tree.Read(kNetworkSettingsFile) : std::string();
     cTrace trace;
-    bool held = false;
     {
         const cGame game(RecordingServices(
             trace, SettingsFrom(editorForm ? "[Default]\n{\nEditorMode = 1\nDebugMode = 1\n}\n"
                                            : "[Default]\n{\nDebugMode = 1\n}\n")));
-        const std::string box = std::string(editorForm ? "Vantrel" : "") + ": Mplayer.dat file is not accessible!";
-        const bool told = data.boxes.size() == 1 &&
-                          (syntaxError ? data.boxes[0].rfind(box + "\n\n", 0) == 0 &&
-                                             data.boxes[0].find("Error in inf file: mplayer.dat\nMore BlockEnd") !=
-                                                 std::string::npos
-                                       : data.boxes[0] == box);
-        held = told && IsQuitPosted() != editorForm &&
+        const std::string box = std::string(editorForm ? "Vantrel" : "") + ": " + fault.box;
+        held = held && ToldOnly(data.boxes, box, fault.report) && IsQuitPosted() != editorForm &&
                ntohs(cMPApi::Instance()->GetServerPort()) == Network::tMultiplayerSettings::kDefaultServerPort;
         for (const std::string& shown : data.boxes)
             std::fprintf(stderr, "box %s\n", shown.c_str());
     }
-    if (syntaxError)
-        held = held && data.tree.Read(kNetworkSettingsFile) == "SERVERPORT = 6000\r\n}\r\n";
+    if (fault.to)
+        held = held && data.tree.Read(kNetworkSettingsFile) == damaged;
     std::fprintf(stderr, "%s\n", held ? "held" : "did not hold");
     std::fflush(stderr);
     std::_Exit(held ? 0 : 1);
 }
 } // namespace
 
-// The network settings are the game's data: without them, or with a syntax
-// error in them, the program ends after the box that says so; the editor
-// form tells the designer once and goes on with the defaults. Each form
-// starts the network service afresh.
-TEST(MultiplayerSettingsDeathTest, WithoutTheNetworkSettingsPlayEndsAfterTheBoxAndTheEditorFormGoesOn)
+// The network settings are the game's data: without them, with a syntax
+// error in them, or with a port or the number of players missing or out of
+// range, the program ends after the box that says so; the editor form tells
+// the designer once, goes on and leaves the file as it was. Each form starts
+// the network service afresh.
+TEST(MultiplayerSettingsDeathTest, WithBrokenNetworkSettingsPlayEndsAfterTheBoxAndTheEditorFormGoesOn)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: no network service yet
-    for (const bool syntaxError : {false, true})
+    for (const cNetworkSettingsFault& fault : kNetworkSettingsFaults)
         for (const bool editorForm : {false, true})
-            EXPECT_EXIT(StartWithUnreadNetworkSettings(editorForm, syntaxError), testing::ExitedWithCode(0), "held")
-                << "editor form " << editorForm << ", syntax error " << syntaxError;
+            EXPECT_EXIT(StartWithBrokenNetworkSettings(fault, editorForm), testing::ExitedWithCode(0), "held")
+                << fault.box << (editorForm ? ", editor form" : ", played");
 }
 
 // The player's options are his own: a broken file gives the defaults in

@@ -1,9 +1,8 @@
 // One warning box per cause, in the real program on a copy of the bundled
 // tree with one fault in it, played on the test's game clock: a fault met
-// again and again (by every unit every tick, every control and squad that
-// shows a picture, every binding of a game screen, a chain of credits files
-// that comes back to a file) shows its "WARNING" box once. Its line is
-// written each time the fault is met, and the game goes on.
+// again and again (by every control and squad that shows a picture, a chain
+// of credits files that comes back to a file) shows its "WARNING" box once.
+// Its line is written each time the fault is met, and the game goes on.
 #include "Game/App/Gui/TestGameClock.h"
 #include "Game/Audio/Messages.h"
 #include "Game/Screens/LevelStart.h"
@@ -93,13 +92,6 @@ public:
 };
 
 const cRepeatedFault kRepeatedFaults[] = {
-    {"EmptyXPTable",
-     [](WarningBoxGuiTest& test) { test.tree.Write("inf/Gamelogic/UnitXPTable.inf", "; no rows\r\n"); },
-     [](WarningBoxGuiTest& test) {
-         ASSERT_NO_FATAL_FAILURE(test.PlayTheDemo());
-         ASSERT_TRUE(test.PlayFor(5000));
-     },
-     "The unit XP table has no rows", "The unit XP table has no rows", 10},
     {"BrokenCreditsChain",
      [](WarningBoxGuiTest& test) {
          test.Replace("inf/Credits.inf", "Screen = \"MainMenu\"", "Screen = \"CreditsScreen\", \"Inf\\Broken.inf\"");
@@ -134,12 +126,6 @@ const cRepeatedFault kRepeatedFaults[] = {
          ASSERT_TRUE(test.PlayFor(2000));
      },
      "GUI image gfx/interface/ingame/squadicons/rifleman.tga left out", "squadicons/rifleman.tga left out", 3},
-    {"RemovedGameScreen",
-     [](WarningBoxGuiTest& test) {
-         test.Replace("inf/prism/prism.inf", "}\n[Options]\n{\n[Frame]", "}\n[OptionsGone]\n{\n[Frame]");
-     },
-     [](WarningBoxGuiTest& test) { ASSERT_TRUE(test.PlayFor(2000)); },
-     "The GUI has no screen Options for its game screen", "Options", 10},
 };
 
 std::string FaultName(const testing::TestParamInfo<cRepeatedFault>& info) { return info.param.name; }

@@ -114,14 +114,21 @@ TEST_F(PrototypeCollectionTest, EverySectionOfEveryFileIsAPrototype)
     EXPECT_EQ(empty.GetCount(), 0) << "a missing folder gives an empty collection";
 }
 
-TEST_F(PrototypeCollectionTest, AnObjectThatIsNoEntityIsDroppedWithAWarning)
+TEST_F(PrototypeCollectionTest, AnObjectThatIsNoEntityIsTheErrorOfItsFile)
 {
-    cPostedLines lines;
     tree.Write("Inf/Prototypes/Stray.inf", "[Arena : cScenarioProps]\n{\nTotalMoney = 5\n}\n");
-    prototypes.LoadFolder(kFolder);
-    EXPECT_EQ(prototypes.GetCount(), 4);
-    ASSERT_EQ(lines.warnings.size(), 1u);
-    EXPECT_NE(lines.warnings[0].find("a cScenarioProps is no prototype"), std::string::npos) << lines.warnings[0];
+    std::string raised;
+    try
+    {
+        prototypes.LoadFolder(kFolder);
+    }
+    catch (const cFileException& error)
+    {
+        raised = Str(error.GetMessage());
+    }
+    EXPECT_NE(raised.find("Stray.inf"), std::string::npos) << "raised: " << raised;
+    EXPECT_NE(raised.find("a cScenarioProps is no prototype"), std::string::npos) << "raised: " << raised;
+    EXPECT_EQ(prototypes.Find("Arena"), nullptr) << "dropped";
 }
 
 TEST_F(PrototypeCollectionTest, ASectionWithoutANameGivesItsPrototypeTheNameOfItsHeader)
