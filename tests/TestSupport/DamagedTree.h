@@ -5,11 +5,14 @@
 #pragma once
 
 #include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Platform/Framework/MessageBox.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/TempTree.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,3 +53,20 @@ public:
 private:
     tMessageBoxHandler m_Previous;
 };
+
+// The message of what `action` raised, with the file layer's separators as
+// the data's; empty when nothing was.
+inline std::string DataErrorRaisedBy(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const cException& error)
+    {
+        std::string message = error.GetMessage().GetString();
+        std::replace(message.begin(), message.end(), '\\', '/');
+        return message.empty() ? "(an empty message)" : message;
+    }
+    return "";
+}

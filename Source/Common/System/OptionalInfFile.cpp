@@ -9,12 +9,22 @@ std::unique_ptr<cInfAnalyzer> LoadOptionalInf(const CString& path, ePathOrigin o
 {
     if (!FileExists(path, origin))
         return nullptr;
+    return std::make_unique<cInfAnalyzer>(path, true);
+}
+
+std::unique_ptr<cInfAnalyzer> LoadPlayersInf(const CString& path, CString& why)
+{
+    why.Empty();
     try
     {
-        return std::make_unique<cInfAnalyzer>(path, true);
+        const cInfErrorCatcher errors;
+        std::unique_ptr<cInfAnalyzer> document = LoadOptionalInf(path);
+        errors.ThrowFirst(path);
+        return document;
     }
-    catch (const cFileException&)
+    catch (const cFileException& error)
     {
+        why = error.GetMessage();
         return nullptr;
     }
 }

@@ -4,9 +4,9 @@
 // Their readers keep built-in defaults when the file is not there, so they
 // load it only when it exists: the .inf reader reports a missing folder
 // through ErrorLog, whose report ends the program. A file that is there but
-// cannot be loaded (unreadable, empty) gives null as well; a syntax error in
-// it goes to the reader's error sink, which the callers catch
-// (cInfErrorCatcher) to deal with the file as theirs.
+// cannot be loaded (unreadable, empty) is the file's error, which the reader
+// throws; a syntax error in it goes to the reader's error sink, which the
+// callers catch (cInfErrorCatcher) to deal with the file as theirs.
 #pragma once
 
 #include "Platform/Framework/String.h"
@@ -16,5 +16,10 @@
 
 class cInfAnalyzer;
 
-// The parsed file, or null when it is missing or cannot be read.
+// The parsed file, or null when it is missing; one that is there but cannot
+// be read throws its cFileException.
 std::unique_ptr<cInfAnalyzer> LoadOptionalInf(const CString& path, ePathOrigin origin = ePathOrigin::eProgram);
+// A file of the player's own (his options, his name): the parsed file, or
+// null when it is missing or could not be read whole; `why` then tells the
+// reader's report for a file that is there, and is empty for a missing one.
+std::unique_ptr<cInfAnalyzer> LoadPlayersInf(const CString& path, CString& why);

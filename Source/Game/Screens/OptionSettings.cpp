@@ -44,15 +44,14 @@ cOptionSettings::~cOptionSettings()
 void cOptionSettings::Read()
 {
     {
-        // A broken file is one the player can do without: its errors are
-        // counted here, not reported as fatal.
-        const cInfErrorCatcher errors;
-        m_InfFile = LoadOptionalInf(m_FileName);
-        if (errors.GetCount() > 0)
+        // A broken file is one the player can do without: the box, then the
+        // defaults.
+        CString why;
+        m_InfFile = LoadPlayersInf(m_FileName, why);
+        if (!why.IsEmpty())
         {
             WarningLog.Printf("%s is broken (%s); the option settings are the defaults", m_FileName.GetString(),
-                              errors.GetFirst().GetString());
-            m_InfFile.reset();
+                              why.GetString());
             m_FileBroken = true;
         }
     }

@@ -28,9 +28,9 @@ namespace PlayerSettings
 {
 CString ReadItem(const CString& file, const char* item, const CString& fallback)
 {
-    const cInfErrorCatcher errors;
-    const std::unique_ptr<cInfAnalyzer> inf = LoadOptionalInf(file);
-    const cIAItem* found = inf && errors.GetCount() == 0 ? inf->GetRoot()->GetItem(item) : nullptr;
+    CString why;
+    const std::unique_ptr<cInfAnalyzer> inf = LoadPlayersInf(file, why);
+    const cIAItem* found = inf ? inf->GetRoot()->GetItem(item) : nullptr;
     if (!found || found->GetValueCount() == 0)
     {
         WarningLog.Printf("%s has no %s; \"%s\" is used", file.GetString(), item, fallback.GetString());
@@ -45,13 +45,13 @@ CString ReadLastJoinAddress(const CString& file) { return ReadItem(file, kLastJo
 
 bool WriteItem(const CString& file, const char* item, const CString& value)
 {
-    const cInfErrorCatcher errors;
-    const std::unique_ptr<cInfAnalyzer> old = LoadOptionalInf(file);
-    if (errors.GetCount() > 0)
+    CString why;
+    const std::unique_ptr<cInfAnalyzer> old = LoadPlayersInf(file, why);
+    if (!why.IsEmpty())
     {
         // Its other items could not be read: written, they would be lost.
         WarningLog.Printf(cLogCause(file + " is broken"), "%s is broken (%s); %s is not stored in it", file.GetString(),
-                          errors.GetFirst().GetString(), item);
+                          why.GetString(), item);
         return false;
     }
     cInfAnalyzer written;

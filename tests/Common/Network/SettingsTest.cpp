@@ -28,6 +28,7 @@ void ExpectDefaults(const tMultiplayerSettings& settings)
 }
 } // namespace
 
+// Missing, the box's text alone; there but empty, the reader's report after it.
 TEST(MultiplayerSettings, AMissingOrUnreadableFileGivesTheDefaultsAndAClearError)
 {
     cCapturedReports reports;
@@ -38,7 +39,11 @@ TEST(MultiplayerSettings, AMissingOrUnreadableFileGivesTheDefaultsAndAClearError
             tree.Write(kSettingsFile, content);
         CString error;
         ExpectDefaults(LoadMultiplayerSettings(error));
-        EXPECT_STREQ(error, "Mplayer.dat file is not accessible!");
+        const std::string text = error.GetString();
+        if (content)
+            EXPECT_EQ(text.rfind("Mplayer.dat file is not accessible!\n\n", 0), 0u) << text;
+        else
+            EXPECT_EQ(text, "Mplayer.dat file is not accessible!");
     }
     EXPECT_TRUE(reports.Reports().empty()) << "a missing game_inf folder is not a reader's error";
 }

@@ -88,21 +88,6 @@ bool HoldsWhateverTheCase(const std::string& text, const std::string& part)
     return LowerCase(text).find(LowerCase(part)) != std::string::npos;
 }
 
-// The message of what `action` raised; empty when it raised nothing.
-std::string RaisedByTheBrokenFile(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const cException& error)
-    {
-        std::string message = error.GetMessage().GetString();
-        std::replace(message.begin(), message.end(), '\\', '/');
-        return message.empty() ? "(an empty message)" : message;
-    }
-    return "";
-}
 } // namespace
 
 class SyntaxErrorFilesGame : public testing::TestWithParam<cSyntaxErrorFile>
@@ -141,7 +126,7 @@ protected:
 
 TEST_P(SyntaxErrorFilesGame, PlayedWhatReadsTheFileFailsWithItsError)
 {
-    const std::string raised = RaisedByTheBrokenFile([&] {
+    const std::string raised = DataErrorRaisedBy([&] {
         cGame game(Services(kSyntaxPlayed));
         if (GetParam().read)
             GetParam().read(game);
@@ -158,7 +143,7 @@ TEST_P(SyntaxErrorFilesGame, InTheEditorFormTheDesignerIsToldOnceAndTheFileIsNot
         cGame game(Services(kSyntaxEditorForm));
         ASSERT_NE(game.GetWorld(), nullptr) << "the editor starts";
         if (GetParam().read)
-            EXPECT_EQ(RaisedByTheBrokenFile([&] { GetParam().read(game); }), "");
+            EXPECT_EQ(DataErrorRaisedBy([&] { GetParam().read(game); }), "");
         ASSERT_NE(game.GetWorld(), nullptr) << "the editor goes on";
         // Written back: the game's data, the level, and again as the game ends.
         game.SaveGameData();

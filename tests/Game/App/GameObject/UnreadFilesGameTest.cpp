@@ -258,19 +258,24 @@ TEST(MultiplayerSettingsDeathTest, WithBrokenNetworkSettingsPlayEndsAfterTheBoxA
                 << fault.box << (editorForm ? ", editor form" : ", played");
 }
 
-// The player's options are his own: a broken file gives the defaults in
-// either form, and they are not written over it as the game ends.
-TEST(UnreadOptionsGame, BrokenOptionsAreNotReplacedByTheDefaultsAsTheGameEnds)
+// The player's options are his own: a file with a syntax error or with
+// nothing in it shows the box that says so, gives the defaults, and they are
+// not written over it as the game ends.
+TEST(UnreadOptionsGame, BrokenOptionsAreToldAndNotReplacedByTheDefaultsAsTheGameEnds)
 {
-    const cDamagedTree data;
-    const std::string broken = "MusicVolume = 30\n}\n}\n";
-    data.tree.Write(cOptionSettings::kFileName, broken);
-    cTrace trace;
+    for (const std::string broken : {"MusicVolume = 30\n}\n}\n", ""})
     {
-        const cGame game(RealSubsystems(trace));
-        EXPECT_EQ(game.GetOptionSettings().MusicVolumeRef(), 100);
+        const cDamagedTree data;
+        data.tree.Write(cOptionSettings::kFileName, broken);
+        cTrace trace;
+        {
+            const cGame game(RealSubsystems(trace));
+            EXPECT_EQ(game.GetOptionSettings().MusicVolumeRef(), 100) << broken;
+        }
+        ASSERT_EQ(data.boxes.size(), 1u) << broken;
+        EXPECT_NE(data.boxes[0].find("options.inf is broken"), std::string::npos) << data.boxes[0];
+        EXPECT_EQ(data.tree.Read(cOptionSettings::kFileName), broken);
     }
-    EXPECT_EQ(data.tree.Read(cOptionSettings::kFileName), broken);
 }
 
 // The music server and the sound wrapper end with the game that loaded

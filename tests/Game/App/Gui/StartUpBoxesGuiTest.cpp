@@ -5,6 +5,7 @@
 // it, and the program goes on. A start that fails in the game form and that
 // the player retries (Cancel on the shell's box) shows no warning box again
 // that the failed start showed: a box stands for a cause once in a run.
+#include "Game/Screens/OptionSettings.h"
 #include "Game/Screens/ScreenNames.h"
 #include "Platform/Framework/WinApp.h"
 
@@ -88,15 +89,15 @@ TEST_F(StartUpBoxesGuiTest, InTheEditorFormAScreensModelThatDoesNotLoadIsToldOnc
         EXPECT_EQ(cPrism::Instance()->FindScreen(screen)->GetModel(), nullptr) << screen;
 }
 
-// The game form's start meets a warning (a game screen whose GUI screen the
-// copy renamed) and then fails (a level of the level folder the parser
-// cannot read); the player answers Cancel, and the next idle pass starts
+// The game form's start meets a warning (the player's options file with a
+// syntax error, whose defaults stand in) and then fails (a level of the
+// level folder the parser cannot read); the player answers Cancel, and the next idle pass starts
 // the game again, which fails the same way; OK then ends the program.
 TEST_F(StartUpBoxesGuiTest, AStartRetriedAfterCancelShowsNoWarningBoxTheFailedStartShowed)
 {
     MakeReadBackApp("", true);
     CopyTheBundledTree(kStartUpGameForm);
-    ASSERT_NO_FATAL_FAILURE(ChangeGui("}\n[Options]\n{\n[Frame]", "}\n[OptionsGone]\n{\n[Frame]"));
+    tree.Write(cOptionSettings::kFileName, "MusicVolume = 30\n}\n}\n");
     tree.Write("levels/broken.world", "[ScenarioProps : cScenarioProps]\n{\nIsMultiplayer = = 1\n}\n");
     SetMessageBoxHandler([this](const char* text, const char* caption, unsigned) {
         boxes.push_back(std::string(caption) + ": " + text);
@@ -114,5 +115,5 @@ TEST_F(StartUpBoxesGuiTest, AStartRetriedAfterCancelShowsNoWarningBoxTheFailedSt
             EXPECT_NE(box.find("broken.world"), std::string::npos) << box;
     ASSERT_EQ(BoxesOf("WARNING: "), 1) << testing::PrintToString(boxes);
     EXPECT_EQ(boxes[0].rfind("WARNING: ", 0), 0u) << boxes[0];
-    EXPECT_NE(boxes[0].find("Options"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("options.inf is broken"), std::string::npos) << boxes[0];
 }

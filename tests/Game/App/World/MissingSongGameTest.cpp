@@ -60,22 +60,6 @@ public:
     cTrace trace;
 };
 
-// The message of what `action` raised, with the file layer's separators as
-// the data's; empty when nothing was.
-std::string SongErrorRaisedBy(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const cException& error)
-    {
-        std::string message = error.GetMessage().GetString();
-        std::replace(message.begin(), message.end(), '\\', '/');
-        return message.empty() ? "(an empty message)" : message;
-    }
-    return "";
-}
 
 // Frames of the game on its clock, for `ms` of it; false when one raised.
 bool PlaySongFrames(cGame& game, int32_t& now, int ms)
@@ -83,7 +67,7 @@ bool PlaySongFrames(cGame& game, int32_t& now, int ms)
     for (int elapsed = 0; elapsed < ms; elapsed += kSongFrameMs)
     {
         now += kSongFrameMs;
-        if (!SongErrorRaisedBy([&] { game.Update(); }).empty())
+        if (!DataErrorRaisedBy([&] { game.Update(); }).empty())
             return false;
     }
     return true;
@@ -106,12 +90,12 @@ TEST(MissingSongGame, AStreamedSongThatDoesNotOpenIsReportedOnceThenItsErrorFail
     cTreeWithoutTheSong tree;
     const std::vector<std::string>& boxes = tree.data.boxes;
     int32_t now = 0;
-    const std::string raised = SongErrorRaisedBy([&] { tree.Start(false, now); });
+    const std::string raised = DataErrorRaisedBy([&] { tree.Start(false, now); });
     EXPECT_NE(raised.find(kLeftOutSong), std::string::npos) << "raised: " << raised;
     EXPECT_EQ(boxes, (std::vector<std::string>{kSongReport, kSongReportChoice})) << "the report, before the error";
 
     std::unique_ptr<cGame> game;
-    ASSERT_EQ(SongErrorRaisedBy([&] { game = tree.Start(false, now); }), "") << "the start retried";
+    ASSERT_EQ(DataErrorRaisedBy([&] { game = tree.Start(false, now); }), "") << "the start retried";
     ASSERT_TRUE(PlaySongFrames(*game, now, 1000));
     EXPECT_EQ(game->GetSubsystems().GetMusicName(), CString("sounds/music/menu_theme2.mp2")) << "the music goes on";
     BackToTheMenuMusic(*game);
@@ -129,7 +113,7 @@ TEST(MissingSongGame, AStreamedSongThatDoesNotOpenIsReportedOnceThenToldOnceInTh
     const std::vector<std::string>& boxes = tree.data.boxes;
     int32_t now = 0;
     std::unique_ptr<cGame> game;
-    ASSERT_EQ(SongErrorRaisedBy([&] { game = tree.Start(true, now); }), "");
+    ASSERT_EQ(DataErrorRaisedBy([&] { game = tree.Start(true, now); }), "");
     ASSERT_EQ(boxes.size(), 3u) << testing::PrintToString(boxes);
     EXPECT_EQ(boxes[0], kSongReport);
     EXPECT_EQ(boxes[1], kSongReportChoice);
