@@ -172,7 +172,8 @@ inline bool InputHolds(const std::filesystem::path& folder, const uint8_t* data,
     host.soundsPlaying = false;
     for (const auto& system : host.systems)
         if (system->alive)
-            system->events.FireWithArg(cEffectParticleSystem::kEndEvent, nullptr, -1);
+            TakingMissingEffects(
+                [&] { system->events.FireWithArg(cEffectParticleSystem::kEndEvent, nullptr, -1); });
     Run(kRunMs / 2);
     servers.ReleaseAllLive();
     const bool ended = servers.GetLiveServerCount() == 0;
