@@ -65,16 +65,25 @@ inline eFuzzedFile WriteInput(const std::filesystem::path& root, const uint8_t* 
     return kind;
 }
 
-// The credits run for a minute of their own time in 0.1 s steps, then are cut short.
+// The credits run for a minute of their own time in 0.1 s steps, then are
+// cut short. Credits that cannot be rolled as written (a file the reader
+// cannot take, a picture or follow-up that cannot be had) raise their error
+// after leading to the main menu.
 inline void WorkCredits()
 {
     auto* credits = cDialog::Find<cCreditsScreen>();
     if (!credits)
         return;
-    credits->Start(cCreditsScreen::kCreditsFile);
-    for (int step = 1; step <= 600 && credits->Advance(float(step) * 0.1f); ++step)
-        if (step == 300)
-            credits->RequestEnd();
+    try
+    {
+        credits->Start(cCreditsScreen::kCreditsFile);
+        for (int step = 1; step <= 600 && credits->Advance(float(step) * 0.1f); ++step)
+            if (step == 300)
+                credits->RequestEnd();
+    }
+    catch (const cException&)
+    {
+    }
 }
 
 // The seeds' level opens its diary, whose pages turn both ways; a picture

@@ -84,7 +84,17 @@ inline bool EventsInputHolds(const uint8_t* data, size_t size)
     host.globalEvents = {{9, {true, squads[2]->GetMember(0)->GetID(), true, squads[0]->GetID()}}};
     cESGlobalEvents level(kLevelEventCollection);
     ScriptFuzz::WriteFile("fuzz.events", data, size);
-    level.LoadEvents("fuzz.events");
+    // A file the reader cannot take whole raises its error, as a played
+    // level's load does: nothing of it runs.
+    try
+    {
+        level.LoadEvents("fuzz.events");
+    }
+    catch (const cFileException&)
+    {
+        scene.TakeErrors();
+        return true;
+    }
     RunEverywhere(level, scene, squads);
     const bool holds = ScriptFuzz::RewriteHolds([&](cIASection* root) { level.WriteEvents(root); },
                                                 [&](const char* file) { cESGlobalEvents::SaveEvents(&level, file); },
