@@ -88,15 +88,13 @@ tMultiplayerSettings LoadMultiplayerSettings(CString& error)
     std::unique_ptr<cInfAnalyzer> file;
     try
     {
-        const cInfErrorCatcher errors;
         file = LoadOptionalInf(tMultiplayerSettings::kFileName);
-        errors.ThrowFirst(tMultiplayerSettings::kFileName);
     }
-    catch (const cFileException& syntaxError)
+    catch (const cFileException& unread)
     {
         // Read in part, the settings would be half the designer's: the
         // defaults, and the reader's report with the box's text.
-        error = CString(tMultiplayerSettings::kNotAccessible) + "\n\n" + syntaxError.GetMessage();
+        error = CString(tMultiplayerSettings::kNotAccessible) + "\n\n" + unread.GetMessage();
         return settings;
     }
     if (!file)

@@ -36,8 +36,6 @@ bool ParseSoundLength(const char* text, int size, float& length)
 
 bool ReadSoundLength(const CString& infName, float& length)
 {
-    const cInfErrorCatcher errors;
     const std::unique_ptr<cInfAnalyzer> sideFile = LoadOptionalInf(infName, ePathOrigin::eOutside);
-    errors.ThrowFirst(infName);
     return sideFile && LengthOf(*sideFile, length);
 }

@@ -9,7 +9,7 @@ std::unique_ptr<cInfAnalyzer> LoadOptionalInf(const CString& path, ePathOrigin o
 {
     if (!FileExists(path, origin))
         return nullptr;
-    return std::make_unique<cInfAnalyzer>(path, true);
+    return ParseWholeInf(path);
 }
 
 std::unique_ptr<cInfAnalyzer> LoadPlayersInf(const CString& path, CString& why)
@@ -17,10 +17,7 @@ std::unique_ptr<cInfAnalyzer> LoadPlayersInf(const CString& path, CString& why)
     why.Empty();
     try
     {
-        const cInfErrorCatcher errors;
-        std::unique_ptr<cInfAnalyzer> document = LoadOptionalInf(path);
-        errors.ThrowFirst(path);
-        return document;
+        return LoadOptionalInf(path);
     }
     catch (const cFileException& error)
     {

@@ -4,9 +4,8 @@
 // Their readers keep built-in defaults when the file is not there, so they
 // load it only when it exists: the .inf reader reports a missing folder
 // through ErrorLog, whose report ends the program. A file that is there but
-// cannot be loaded (unreadable, empty) is the file's error, which the reader
-// throws; a syntax error in it goes to the reader's error sink, which the
-// callers catch (cInfErrorCatcher) to deal with the file as theirs.
+// cannot be read whole (unreadable, empty, a syntax error) is the file's
+// error, thrown for the caller to deal with the file as its own.
 #pragma once
 
 #include "Platform/Framework/String.h"
@@ -17,7 +16,7 @@
 class cInfAnalyzer;
 
 // The parsed file, or null when it is missing; one that is there but cannot
-// be read throws its cFileException.
+// be read whole throws its cFileException.
 std::unique_ptr<cInfAnalyzer> LoadOptionalInf(const CString& path, ePathOrigin origin = ePathOrigin::eProgram);
 // A file of the player's own (his options, his name): the parsed file, or
 // null when it is missing or could not be read whole; `why` then tells the

@@ -69,18 +69,17 @@ cDialog* cDialog::FindDialog(const CString& name)
     return manager ? manager->FindDialog(name) : nullptr;
 }
 
-bool cDialog::HasScreenFor(const cEvent*) const { return m_Screen != nullptr; }
-
 void cDialog::SetScreenEvent(cEvent* binding)
 {
-    if (!HasScreenFor(binding))
+    // Without its GUI screen (told as it was made) the binding is dropped.
+    if (!m_Screen)
         return delete binding;
     m_Screen->GetEvents().SetEvent(binding, kGuiEventParameter);
 }
 
 void cDialog::AddScreenEvent(cEvent* binding)
 {
-    if (!HasScreenFor(binding))
+    if (!m_Screen)
         return delete binding;
     m_Screen->GetEvents().AddEvent(binding);
     m_Screen->GetEvents().Purge();

@@ -93,8 +93,6 @@ protected:
 private:
     // The control's event holder, or null after a warning naming it.
     cPrismControl* FindBindingControl(const CString& name) const;
-    // False when the screen has no GUI screen (already told as it was made).
-    bool HasScreenFor(const cEvent* binding) const;
 
     CString m_Name;
     cPrismScreen* m_Screen;
