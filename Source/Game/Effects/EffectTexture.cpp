@@ -1,7 +1,7 @@
 #include "Game/Effects/EffectTexture.h"
 
-#include "Common/Reflection/MessageLog.h"
 #include "Common/Scene/CountedReference.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Game/Terrain/FetchedTexture.h"
 
@@ -16,7 +16,7 @@ cTexture* FetchEffectTexture(const CString& name, D3DFORMAT format, bool mipLeve
     }
     catch (const cException& error)
     {
-        MessageLog.Post("Texture '" + name + "' cannot be loaded: " + error.GetMessage(), kMessageDataWarning);
+        cDataErrors::PassOnOnceNamingFile(error, name);
         return nullptr;
     }
 }

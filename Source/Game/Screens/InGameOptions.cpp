@@ -182,7 +182,7 @@ void cInGameOptions::QuitToMainMenu(int32_t answer)
     SetGuiScreenInputBlocked(ScreenNames::kInGameScreen, true);
     if (cGameSubsystems* subsystems = MenuSubsystems())
         subsystems->FadeOutMusic(kMenuFadeToStop, 0);
-    m_QuitTicks = 0;
+    m_Quitting = true;
     VisualTimerServer.RemoveCallbacks(this);
     VisualTimerServer.AddTimer(kQuitSlot, this, &cInGameOptions::WaitForQuit, 1, 1.0f);
     ActivateGuiScreen(ScreenNames::kCovers);
@@ -212,22 +212,19 @@ void cInGameOptions::FadeToBlack()
 uint32_t cInGameOptions::WaitForQuit(int)
 {
     auto* covers = Find<cScreenCover>();
-    // Music that has not stopped after 5 s is left to stop under the menu.
-    const bool sounding = MenuMusicSounds() && ++m_QuitTicks < kMostQuitTicks;
-    if (sounding && covers)
+    // The veil darkens in step with the music for as long as its fade takes.
+    if (MenuMusicSounds())
     {
-        cFullScreenCover& fade = covers->GetFade();
-        const float veil = std::max(1.0f - MenuSubsystems()->GetMusicFadeLeft(), fade.GetFadeState());
-        fade.SetTarget(veil);
-        fade.SetFadeState(veil);
-        fade.SetMessage("");
+        if (covers)
+        {
+            cFullScreenCover& fade = covers->GetFade();
+            const float veil = std::max(1.0f - MenuSubsystems()->GetMusicFadeLeft(), fade.GetFadeState());
+            fade.SetTarget(veil);
+            fade.SetFadeState(veil);
+            fade.SetMessage("");
+        }
         return 0;
     }
-    if (sounding)
-        return 0;
-    // Music given up on: the veil goes on to black from where it stands.
-    if (m_QuitTicks >= kMostQuitTicks)
-        FadeToBlack();
     if (covers && covers->GetFade().GetFadeState() != covers->GetFade().GetTarget())
         return 0;
     LeaveToMainMenu();
@@ -236,7 +233,7 @@ uint32_t cInGameOptions::WaitForQuit(int)
 
 void cInGameOptions::LeaveToMainMenu()
 {
-    m_QuitTicks = -1;
+    m_Quitting = false;
     SetGuiScreenInputBlocked(ScreenNames::kInGameOptions, false);
     SetGuiScreenInputBlocked(ScreenNames::kInGameScreen, false);
     Deactivate();

@@ -21,8 +21,6 @@ public:
     static constexpr float kQuitFadeSpeed = 0.03f;
     // The visual timer slot of the wait for the quit (every 33 ms).
     static constexpr int kQuitSlot = 30;
-    // Ticks of that slot after which the quit stops waiting for the music (5 s).
-    static constexpr int kMostQuitTicks = 152;
     static constexpr int kYes = 0;
 
     cInGameOptions();
@@ -39,7 +37,7 @@ public:
     uint32_t WaitForQuit(int slot);
     void RestartMission(int32_t answer);
 
-    bool IsQuitting() const { return m_QuitTicks >= 0; }
+    bool IsQuitting() const { return m_Quitting; }
 
 private:
     void SetNetworkOnlyButtons(bool enabled) const;
@@ -50,6 +48,5 @@ private:
     bool m_CursorChanged = false;
     bool m_CursorWasEnabled = false;
     bool m_CursorWasHidden = false;
-    // Ticks of the wait for the quit, -1 while not quitting.
-    int m_QuitTicks = -1;
+    bool m_Quitting = false;
 };

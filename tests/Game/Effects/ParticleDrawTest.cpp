@@ -1,12 +1,13 @@
 // Particles on the recording device: one batch per texture frame of an
 // emitter, a system farther from the camera than its DistanceFromCamera is
 // not drawn, the debug markers of an emitter and a vacuum, and the texture
-// descriptors: a folder's frames in name order whatever their case, a frame
-// that does not load left untextured, a single file that is not there
-// leaving no texture without a word.
+// descriptors: a folder's frames in name order whatever their case, a single
+// file that is not there leaving no texture without a word, and a picture
+// the reader refuses raised, or told once in the editor form.
 #include "EffectTestSupport.h"
 
 #include "Common/Scene/Camera.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Startup.h"
 #include "Common/Win32/RecordingFixture.h"
 #include "Common/Win32/Texture.h"
@@ -15,11 +16,14 @@
 #include "Game/Effects/ParticleSystem.h"
 #include "Game/Effects/ParticleSystemTemplate.h"
 #include "Game/Effects/TextureObject.h"
+#include "TestSupport/ShownBoxes.h"
+#include "TestSupport/ThrownMessage.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,23 +185,21 @@ TEST_F(ParticleDraw, AFolderGivesItsFramesInNameOrderAndAMissingFileNoTexture)
     const cDataRootGuard own(m_Tree.Root());
     WriteTga("textures/frames/c.tga", 4);
     WriteTga("textures/frames/A.tga", 1);
-    m_Tree.Write("textures/frames/broken.tga", "not a picture");
     WriteTga("textures/frames/b.tga", 2);
     const cMessageRecorder messages;
     cTextureCollection frames;
     frames.SetDirName("textures\\frames");
-    ASSERT_EQ(frames.GetFrameCount(), 4);
+    ASSERT_EQ(frames.GetFrameCount(), 3);
     struct cFrame
     {
         int frame;
         uint32_t width; // 0: no texture
     };
-    for (const cFrame& f : {cFrame{0, 1}, {1, 2}, {2, 0}, {3, 4}, {4, 0}, {-1, 0}})
+    for (const cFrame& f : {cFrame{0, 1}, {1, 2}, {2, 4}, {3, 0}, {-1, 0}})
     {
         const cTexture* texture = frames.GetFrameTexture(f.frame);
         EXPECT_EQ(texture ? texture->GetWidth() : 0u, f.width) << f.frame;
     }
-    EXPECT_EQ(messages.lines.size(), 1u) << "the frame that did not load is warned about";
 
     cSimpleTexture single;
     single.SetFileName("textures\\frames\\missing.tga");
@@ -206,7 +208,45 @@ TEST_F(ParticleDraw, AFolderGivesItsFramesInNameOrderAndAMissingFileNoTexture)
     ASSERT_NE(single.GetFrameTexture(0), nullptr);
     single.SetFileName("");
     EXPECT_EQ(single.GetFrameTexture(5)->GetWidth(), 2u) << "an empty name keeps the texture, for any frame";
-    EXPECT_EQ(messages.lines.size(), 1u) << "a missing single file is not reported";
+    EXPECT_TRUE(messages.lines.empty()) << "a missing single file is not reported";
+}
+
+// A frame or a single file that is there but no picture is the designer's
+// broken data: played, reading it raises the reader's error naming the file;
+// in the editor form the designer is told once and the descriptor keeps
+// what it could read, that frame untextured.
+TEST_F(ParticleDraw, APictureTheReaderRefusesIsRaisedOrInTheEditorFormToldOnce)
+{
+    const cDataRootGuard own(m_Tree.Root());
+    WriteTga("textures/frames/a.tga", 1);
+    m_Tree.Write("textures/frames/broken.tga", "not a picture");
+    WriteTga("textures/frames/c.tga", 4);
+    const std::function<void()> readers[] = {
+        [] { cTextureCollection().SetDirName("textures\\frames"); },
+        [] { cSimpleTexture().SetFileName("textures\\frames\\broken.tga"); },
+    };
+    for (const auto& read : readers)
+    {
+        cDataErrors::NewRun();
+        const std::string raised = ThrownMessage(read);
+        EXPECT_NE(raised.find("broken.tga"), std::string::npos) << raised;
+    }
+
+    cDataErrors::NewRun();
+    const cShownBoxes shown;
+    cDataErrors::Start(true);
+    cTextureCollection frames;
+    frames.SetDirName("textures\\frames");
+    cSimpleTexture single;
+    single.SetFileName("textures\\frames\\broken.tga");
+    cDataErrors::Start(false);
+    ASSERT_EQ(frames.GetFrameCount(), 3);
+    EXPECT_NE(frames.GetFrameTexture(0), nullptr);
+    EXPECT_EQ(frames.GetFrameTexture(1), nullptr);
+    EXPECT_NE(frames.GetFrameTexture(2), nullptr);
+    EXPECT_EQ(single.GetFrameTexture(0), nullptr);
+    ASSERT_EQ(shown.boxes.size(), 1u) << testing::PrintToString(shown.boxes);
+    EXPECT_NE(shown.boxes[0].find("broken.tga"), std::string::npos) << shown.boxes[0];
 }
 
 TEST_F(ParticleDebugDraw, AnEmitterMarksItsPlaceAndTurnAndAVacuumItsRanges)

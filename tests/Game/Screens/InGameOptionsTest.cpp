@@ -1,8 +1,9 @@
 // The in-game menu on the game object: the buttons a network game greys
 // out, the cursor and pause it puts back, the confirmed quit that waits for
-// the music and the veil (at most 5 s for the music), and the restart that
+// the music and the veil however long they take, and the restart that
 // reads the right campaign state.
 #include "Game/Screens/InGameOptions.h"
+#include "Game/Audio/MusicServer.h"
 #include "Game/Screens/AreYouSure.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/LevelStart.h"
@@ -170,30 +171,35 @@ TEST_F(InGameOptionsTest, QuitWithNoSongFadesTheVeilToBlackBeforeTheMenuShows)
     EXPECT_EQ(game->GetState(), 2);
 }
 
-// Music that never ends its fade (held at half its volume) darkens the
-// veil half-way; after 5 s the quit stops waiting for it, and the veil
-// goes on to black before the menu shows.
-TEST_F(InGameOptionsTest, QuitWhileMusicPlaysDarkensWithItAndAfterFiveSecondsGoesOnToBlack)
+// Music whose fade is held at half its volume holds the veil half-way and
+// the quit with it, for as long as it sounds; the menu shows once the music
+// has faded out and stopped.
+TEST_F(InGameOptionsTest, QuitWhileMusicPlaysDarkensWithItAndWaitsForItHoweverLong)
 {
     music->keepPlaying = true;
     music->fadeLeft = 0.5f;
     ASSERT_NO_FATAL_FAILURE(QuitThroughTheMenu());
-    Advance(33);
-    EXPECT_FLOAT_EQ(Veil().GetFadeState(), 0.5f) << "as dark as the music has faded";
-    EXPECT_EQ(Veil().GetFadeState(), Veil().GetTarget());
-    int waited = 33;
-    int blackAt = -1;
-    for (; waited < 10000 && !Active("MainMenu"); waited += 25)
+    for (int waited = 0; waited < 60000; waited += 25)
     {
         Advance(25);
-        if (blackAt < 0 && Veil().GetFadeState() == 1.0f)
-            blackAt = waited;
+        ASSERT_FALSE(Active("MainMenu")) << "the music still sounds after " << waited << " ms";
     }
-    EXPECT_TRUE(Active("MainMenu")) << "music that never stops holds the quit for 5 s at most";
-    EXPECT_EQ(Veil().GetFadeState(), 1.0f) << "black when the menu shows";
-    EXPECT_GE(blackAt, 5000) << "the veil follows the music for 5 s, then goes on to black";
-    EXPECT_LT(waited, 6000);
+    EXPECT_FLOAT_EQ(Veil().GetFadeState(), 0.5f) << "as dark as the music has faded";
+    EXPECT_EQ(Veil().GetFadeState(), Veil().GetTarget());
+    EXPECT_NE(game->GetWorld(), nullptr);
+    music->fadeLeft = 0.0f;
+    Advance(33);
+    EXPECT_FLOAT_EQ(Veil().GetFadeState(), 1.0f);
+    EXPECT_FALSE(Active("MainMenu"));
+    // The music server now fades the song out for real, to silence.
     music->keepPlaying = false;
+    music->FadeOutMusic(eChangingStyleEnum::eFadeToStop, 0);
+    int waited = 0;
+    for (; waited < 60000 && !Active("MainMenu"); waited += 25)
+        Advance(25);
+    EXPECT_TRUE(Active("MainMenu")) << "shown once the music is silent";
+    EXPECT_GT(waited, 0);
+    EXPECT_EQ(game->GetWorld(), nullptr);
 }
 
 TEST_F(InGameOptionsTest, RestartReadsTheRestartPointInACampaignAndTheDefaultPoolOtherwise)

@@ -1,14 +1,16 @@
 // The bundled effect media, each file in turn missing or unreadable in a
 // copy of the bundled tree, read by the real game on that copy: the effect,
 // mark, particle system or sound that reads the file starts in the running
-// demo level, twice. The game reports the file where its rule puts such a
-// report (the texture cache's error box, a data warning of the message log,
-// the sound system's box for a sound that is not there; a particle sprite
-// that is not there leaves its particles untextured quietly), plays on for
-// seconds without the picture or the sound, and ends cleanly. An effect's
+// demo level, twice. A file that is not there is reported where its rule
+// puts such a report (the texture cache's error box, the sound system's box;
+// a particle sprite that is not there leaves its particles untextured
+// quietly), and the game plays on for seconds without the picture or the
+// sound, and ends cleanly. A picture the texture reader refuses, an effect's
 // sound that is no sound file and a shot's model that the loader refuses
-// are raised at their first meeting (a start or a frame), the second goes on
-// without a word (EffectMediaFaultsGame holds the editor form). A vehicle's
+// are raised at their first meeting (a start or a frame), naming the file,
+// the second goes on without a word (EffectMediaFaultsGame holds the editor
+// form); a particle picture that the level's water, smoke or dust reads as
+// the level loads fails that load, naming the file. A vehicle's
 // engine loop that is no sound file is no effect's: the level does not load
 // (MissingAudioDataGame holds it).
 //
@@ -101,6 +103,9 @@ struct cMediaCase
     // report does (any letter case).
     bool missingRaised = false;
     bool unreadableRaised = false;
+    // An unreadable file that the level's own entities read as it loads
+    // fails the load, its error naming the file as the report does.
+    bool unreadableFailsTheLoad = false;
 };
 
 // The error boxes and the message log's warnings and errors, as one list.
@@ -266,9 +271,8 @@ cReader ParticleSystem(const char* definition)
 // The level's vehicles start their engine loops when play starts.
 const cReader kTheLevel{"the level", [](cDamagedMediaGame&) {}};
 
-// The texture cache's report of a missing picture, and the effects' of one they cannot read.
+// The texture cache's report of a missing picture.
 std::string NotFound(const std::string& stem) { return "Texture not found: " + stem; }
-std::string Unreadable(const std::string& name) { return "Texture '" + name + "' cannot be loaded"; }
 
 std::vector<cMediaCase> BundledEffectMedia()
 {
@@ -278,16 +282,16 @@ std::vector<cMediaCase> BundledEffectMedia()
         {"models/effects/shell.bmod", Effect("Mortar", "Shot"), "models\\effects\\shell.bmod",
          "models\\effects\\shell.bmod", true, true},
         {"textures/effects/scorch.tga", Effect("Vehicle", "Destroyed"), NotFound("textures/effects/scorch."),
-         Unreadable("textures\\effects\\scorch.tga")},
+         "textures\\effects\\scorch.tga", false, true},
         {"textures/particles/track.tga", Effect("Vehicle", "Tracks"), NotFound("textures/particles/track."),
-         Unreadable("textures\\particles\\track.tga")},
+         "textures\\particles\\track.tga", false, true},
         {"textures/particles/footmark.tga", Effect("Soldier", "FootMarks"), NotFound("textures/particles/footmark."),
-         Unreadable("textures\\particles\\footmark.tga")},
-        {"textures/particles/smoke.tga", Effect("Smoke", "Smoke"), "", Unreadable("textures\\particles\\smoke.tga")},
-        {"textures/particles/spark.tga", Effect("Vehicle", "Hit"), "", Unreadable("textures\\particles\\spark.tga")},
-        {"textures/particles/drop.tga", Effect("Water", "Flow"), "", Unreadable("textures\\particles\\drop.tga")},
+         "textures\\particles\\footmark.tga", false, true},
+        {"textures/particles/smoke.tga", Effect("Smoke", "Smoke"), "", "textures\\particles\\smoke.tga", false, true, true},
+        {"textures/particles/spark.tga", Effect("Vehicle", "Hit"), "", "textures\\particles\\spark.tga", false, true},
+        {"textures/particles/drop.tga", Effect("Water", "Flow"), "", "textures\\particles\\drop.tga", false, true, true},
         {"textures/particles/dust.tga", ParticleSystem("Inf\\Effects\\Particles\\dust_open"), "",
-         Unreadable("textures\\particles\\dust.tga")},
+         "textures\\particles\\dust.tga", false, true, true},
         {"sounds/effects/shot.wav", Effect("Rifle", "Shot"), "sounds\\effects\\shot.wav", "sounds\\effects\\shot.wav",
          false, true},
         {"sounds/effects/launch.wav", Effect("RocketLauncher", "Shot"), "sounds\\effects\\launch.wav",
@@ -306,7 +310,7 @@ std::vector<cMediaCase> BundledEffectMedia()
     {
         const std::string name = "fire" + std::to_string(frame) + ".tga";
         cases.push_back({"textures/particles/fire/" + name, Effect("Building", "Destroyed"), "",
-                         Unreadable("textures\\particles\\fire\\" + name)});
+                         "textures\\particles\\fire\\" + name, false, true});
     }
     return cases;
 }
@@ -354,11 +358,31 @@ bool Verdict(bool holds, const std::string& what)
     return holds;
 }
 
+// The level's load with a file it reads damaged: it fails, naming the file.
+bool TheLoadFailsNamingIt(const cDamagedFile& c)
+{
+    try
+    {
+        cDamagedMediaGame game(c.media.file, c.damage);
+    }
+    catch (const cException& error)
+    {
+        const std::string raised = error.GetMessage().GetString();
+        std::fprintf(stderr, "raised: %s\n", raised.c_str());
+        return Verdict(DamagedLower(raised).find(DamagedLower(c.media.unreadableReport)) != std::string::npos,
+                       "the level's load raised the error of \"" + c.media.unreadableReport + "\"");
+    }
+    return Verdict(false, "the level's load raised an error");
+}
+
 // The case in this process, ending it: exit code 0 when every check holds.
 void PlayWithTheFileDamaged(const cDamagedFile& c)
 {
     const cReports reports;
     bool holds = true;
+    if (c.damage == eDamage::eUnreadable && c.media.unreadableFailsTheLoad)
+        holds = TheLoadFailsNamingIt(c);
+    else
     {
         cDamagedMediaGame game(c.media.file, c.damage);
         const int32_t started = GameLogicTimerServer.GetCurrentDue();
@@ -398,7 +422,7 @@ void PlayWithTheFileDamaged(const cDamagedFile& c)
     }
     for (const std::string& line : reports.lines)
         std::fprintf(stderr, "report: %s\n", line.c_str());
-    std::fprintf(stderr, "%s\n", holds ? "played on" : "did not play on");
+    std::fprintf(stderr, "%s\n", holds ? "every check holds" : "a check fails");
     std::fflush(stderr);
     std::_Exit(holds ? 0 : 1);
 }
@@ -551,10 +575,10 @@ void DriveTheTankWithoutItsTrackPicture(bool joined)
 }
 } // namespace
 
-TEST_P(DamagedMediaGameTest, TheReaderReportsTheFileAndTheGamePlaysOnWithoutIt)
+TEST_P(DamagedMediaGameTest, TheGameTellsTheFileAsItsRuleSaysAndPlaysOnWhereItMay)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: nothing of the file loaded yet
-    EXPECT_EXIT(PlayWithTheFileDamaged(GetParam()), testing::ExitedWithCode(0), "played on");
+    EXPECT_EXIT(PlayWithTheFileDamaged(GetParam()), testing::ExitedWithCode(0), "every check holds");
 }
 
 INSTANTIATE_TEST_SUITE_P(BundledEffectMedia, DamagedMediaGameTest, testing::ValuesIn(DamagedFiles()), CaseName);
