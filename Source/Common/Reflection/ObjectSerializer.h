@@ -97,9 +97,8 @@ public:
     // also reads each subsection with the object as owner.
     void ReadObject(cSerializeContext* context, cObject* object, bool withSubsections) override;
     // «NAME *», «NAME : CLASSNAME» or «NAME : NULL», trimmed; in NAME the
-    // key characters, "]" and control characters become "_", so that the
-    // section reads back as what it is (a named object's "Name" item keeps
-    // its name).
+    // key characters and "]" become "_", so that the section reads back as
+    // what it is (a named object's "Name" item keeps its name).
     virtual CString MakeSectionName(const CString& name, const cObject* object, bool isArray);
     // The key characters of the reader list, in order.
     virtual void BuildKeyChars();
