@@ -10,6 +10,12 @@
 namespace
 {
 constexpr int kTileSize = 128;
+
+// The image server's picture of a lower-cased name, in tiles of 128 x 128.
+cImage3d* GetTiledImage(const CString& lowered)
+{
+    return cImage3dServer::Instance()->GetImage(lowered, kTileSize, kTileSize, D3DFMT_UNKNOWN);
+}
 } // namespace
 
 cImage3d* GetGuiImage(const CString& name)
@@ -18,7 +24,7 @@ cImage3d* GetGuiImage(const CString& name)
         return nullptr;
     try
     {
-        return cImage3dServer::Instance()->GetImage(ToLower(name), kTileSize, kTileSize, D3DFMT_UNKNOWN);
+        return GetTiledImage(ToLower(name));
     }
     catch (const cException& error)
     {
@@ -32,15 +38,14 @@ cImage3d* GetGamePicture(const CString& name)
     if (name.IsEmpty())
         return nullptr;
     const CString lowered = ToLower(name);
-    cImage3dServer* server = cImage3dServer::Instance();
-    if (!server->HasFile(lowered))
+    if (!cImage3dServer::Instance()->HasFile(lowered))
     {
         WarningLog.Printf("GUI image %s left out: the data tree has no such picture", name.GetString());
         return nullptr;
     }
     try
     {
-        return server->GetImage(lowered, kTileSize, kTileSize, D3DFMT_UNKNOWN);
+        return GetTiledImage(lowered);
     }
     catch (const cException& error)
     {

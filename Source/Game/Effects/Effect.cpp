@@ -32,19 +32,14 @@ void cEffect::StartChain(const CString& names)
         return;
     }
     std::vector<cLogException> missing;
+    const cEffectServerTemplate& effects = m_Server.GetTemplate();
     ForEachChainName(names, [&](const CString& name) {
-        // Only the lookup's own error is held back: one the started effect
+        // Only the name's own miss is held back: an error the started effect
         // raises further down goes on at once.
-        try
-        {
-            m_Server.GetTemplate().FindTemplate(name);
-        }
-        catch (const cLogException& error)
-        {
-            missing.push_back(error);
-            return;
-        }
-        m_Server.StartEffect(name);
+        if (effects.FindTemplateOrNull(name))
+            m_Server.StartEffect(name);
+        else
+            missing.push_back(effects.EffectNotFound(name));
     });
     for (const cLogException& error : missing)
         cDataErrors::RaiseOnce(error);

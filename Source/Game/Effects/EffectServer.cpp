@@ -2,6 +2,7 @@
 
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/MessageLog.h"
+#include "Common/System/Exception.h"
 #include "Game/Effects/Effect.h"
 #include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/EffectServerTemplate.h"
@@ -57,16 +58,10 @@ void cEffectServer::TryStartEffect(const CString& name)
     // raises further down (a chain of its own) goes on to the caller.
     if (m_Closing)
         return;
-    try
-    {
-        m_Template->FindTemplate(name);
-    }
-    catch (const cLogException& missing)
-    {
-        MessageLog.Post(missing.GetMessage(), kMessageScriptError);
-        return;
-    }
-    StartEffect(name);
+    if (m_Template->FindTemplateOrNull(name))
+        StartEffect(name);
+    else
+        MessageLog.Post(m_Template->EffectNotFound(name).GetMessage(), kMessageScriptError);
 }
 
 void cEffectServer::StopEffect(const CString& name)

@@ -46,7 +46,12 @@ cEffectTemplate* cEffectServerTemplate::FindTemplate(const CString& name) const
 {
     if (cEffectTemplate* effect = FindTemplateOrNull(name))
         return effect;
-    throw cLogException(name + kEffectNotFoundText + GetName());
+    throw EffectNotFound(name);
+}
+
+cLogException cEffectServerTemplate::EffectNotFound(const CString& name) const
+{
+    return cLogException(name + kEffectNotFoundText + GetName());
 }
 
 void cEffectServerTemplate::RemoveServer()

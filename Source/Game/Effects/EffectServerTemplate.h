@@ -9,6 +9,7 @@
 
 class cEffectServer;
 class cEffectTemplate;
+class cLogException;
 
 class cEffectServerTemplate : public cNamedObject
 {
@@ -39,6 +40,8 @@ public:
     virtual cEffectTemplate* FindTemplate(const CString& name) const;
     // The first definition of exactly that name, or null.
     cEffectTemplate* FindTemplateOrNull(const CString& name) const;
+    // The error of a name no definition has, as FindTemplate throws it.
+    cLogException EffectNotFound(const CString& name) const;
     virtual void Preload();
 
     // The servers made from it, counted by the servers themselves: a

@@ -49,6 +49,7 @@ void cSimpleTexture::SetFileName(const CString& name)
     m_FileName = name;
     if (m_Texture)
         DropTextureReference(*m_Texture);
+    // A fetch that raises must not leave the dropped texture held.
     m_Texture = nullptr;
     // A file that is not there leaves the descriptor untextured, quietly
     // (the texture cache would report it in an error box).

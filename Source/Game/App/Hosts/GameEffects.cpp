@@ -45,10 +45,16 @@ constexpr const char* kEffectSoundGroup = "Sound";
 constexpr uint32_t kEffectLineFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 static_assert(sizeof(cEffectLineVertex) == 16, "drawn as XYZ | DIFFUSE vertices");
 
-// The control an effect's countdown shows on. A screen or control the data
-// names and the GUI lacks is the effect data's fault, met on every tick of
-// the countdown: raised (or told in the editor form) at its first meeting,
-// after which the countdown goes on without it.
+// A screen or control an effect's countdown names that the GUI lacks, or
+// cannot show text on, is the effect data's fault, met on every tick of the
+// countdown: raised (or told in the editor form) at its first meeting, after
+// which the countdown goes on without it.
+void RaiseCountdownFault(const CString& fault)
+{
+    cDataErrors::RaiseOnce(cException("Effect countdown: " + fault, kSimpleExceptionKind));
+}
+
+// The control an effect's countdown shows on.
 cPrismControl* FindEffectControl(const CString& screenName, const CString& controlName)
 {
     const cPrism* prism = cPrism::Instance();
@@ -57,14 +63,12 @@ cPrismControl* FindEffectControl(const CString& screenName, const CString& contr
     const cPrismScreen* screen = prism->FindScreen(screenName);
     if (!screen)
     {
-        cDataErrors::RaiseOnce(cException("Effect countdown: no GUI screen " + screenName, kSimpleExceptionKind));
+        RaiseCountdownFault("no GUI screen " + screenName);
         return nullptr;
     }
     cPrismControl* control = screen->FindOptionControl(controlName);
     if (!control)
-        cDataErrors::RaiseOnce(cException("Effect countdown: GUI screen " + screenName + " has no control " +
-                                              controlName,
-                                          kSimpleExceptionKind));
+        RaiseCountdownFault("GUI screen " + screenName + " has no control " + controlName);
     return control;
 }
 } // namespace
@@ -232,9 +236,7 @@ void cGameEffects::SetControlText(const CString& screen, const CString& control,
     if (auto* shown = dynamic_cast<cPrismText*>(found))
         shown->SetText(text);
     else
-        cDataErrors::RaiseOnce(cException("Effect countdown: control " + control + " of GUI screen " + screen +
-                                              " is no text",
-                                          kSimpleExceptionKind));
+        RaiseCountdownFault("control " + control + " of GUI screen " + screen + " is no text");
 }
 
 cScene* cGameEffects::GetScene() const

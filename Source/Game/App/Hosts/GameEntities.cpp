@@ -692,25 +692,18 @@ void cGameEntities::SetEffectNameParameter(cEffectServer& server, const CString&
 
 void cGameEntities::StartEffect(cEffectServer& server, const CString& name)
 {
-    // Only the name's own lookup is caught: an error the started effect
-    // raises further down (its chain's) goes on, and may leave the live
-    // server gone.
-    try
-    {
-        server.GetTemplate().FindTemplate(name);
-    }
-    catch (const cLogException& missing)
-    {
-        // An effect the entity's data names and its server's template lacks.
-        // Every entity, shot and mark of the kind starts it again, tick after
-        // tick: raised (or told) at its first meeting only. A live server no
-        // start came to hold would wait for the world's end.
-        if (server.IsLive() && server.GetRefCount() == 0)
-            cEffectServerCollection::Instance().DeleteLiveServer(server);
-        cDataErrors::PassOnOnce(missing);
-        return;
-    }
-    server.StartEffect(name);
+    // An error the started effect raises further down (its chain's) goes
+    // on, and may leave the live server gone.
+    if (server.GetTemplate().FindTemplateOrNull(name))
+        return server.StartEffect(name);
+    // An effect the entity's data names and its server's template lacks.
+    // Every entity, shot and mark of the kind starts it again, tick after
+    // tick: raised (or told) at its first meeting only. A live server no
+    // start came to hold would wait for the world's end.
+    const cLogException missing = server.GetTemplate().EffectNotFound(name);
+    if (server.IsLive() && server.GetRefCount() == 0)
+        cEffectServerCollection::Instance().DeleteLiveServer(server);
+    cDataErrors::RaiseOnce(missing);
 }
 
 void cGameEntities::StopEffect(cEffectServer& server, const CString& name) { server.StopEffect(name); }
