@@ -269,19 +269,21 @@ int cWeapon::Shoot(cDamagerEntity& shooter, const cCommandTarget& target)
 int cWeapon::ProjectilesOf(const cWeaponType& type)
 {
     const int count = type.GetEffectInstances();
-    if (count >= 0 && count <= kMaxProjectiles)
-        return count;
+    // A count below 1 is a shot without projectiles: the loop over them
+    // never runs, and the rest of the shot is settled as any other.
+    if (count <= kMaxProjectiles)
+        return std::max(count, 0);
     CString text;
-    text.Format("Weapon type '%s': EffectInstances = %d; a shot starts 0 to %d projectiles", type.GetName().GetString(),
-                count, kMaxProjectiles);
+    text.Format("Weapon type '%s': EffectInstances = %d; a shot starts at most %d projectiles",
+                type.GetName().GetString(), count, kMaxProjectiles);
     cDataErrors::RaiseOnce(cException(text, kSimpleExceptionKind));
-    return std::clamp(count, 0, kMaxProjectiles);
+    return kMaxProjectiles;
 }
 
 int cWeapon::Shoot(cDamagerEntity& shooter, cWeaponType& type, const cCommandTarget& target)
 {
-    // Before anything of the shot is settled: played, a count no shot can
-    // start is raised at its first meeting.
+    // Before anything of the shot is settled: played, a count beyond what a
+    // shot may start is raised at its first meeting.
     const int projectiles = ProjectilesOf(type);
     const cShot shot{shooter, ObjectCast<cUnit>(&shooter), type};
     if (!TakeRound(shot))

@@ -167,10 +167,11 @@ private:
     // Settles ammunition, clip and the next pause; false when no round was left.
     bool TakeRound(const cShot& shot);
     int ShootProjectile(const cShot& shot, const cCommandTarget& target);
-    // The type's EffectInstances, the projectiles of one of its shots. A
-    // count below 0 or above kMaxProjectiles is raised once (told once in
-    // the editor form), then fires none or kMaxProjectiles; the row keeps
-    // the count its file gives, so the table is written back as it came.
+    // The type's EffectInstances, the projectiles of one of its shots; a
+    // negative count fires none. A count above kMaxProjectiles is raised
+    // once (told once in the editor form), then fires kMaxProjectiles; the
+    // row keeps the count its file gives, so the table is written back as
+    // it came.
     static int ProjectilesOf(const cWeaponType& type);
 
     cWeaponTypeRef m_WeaponType;

@@ -344,10 +344,11 @@ TEST_F(Weapons, ATriggeredEffectWaitsForTheShooter)
     EXPECT_TRUE(std::find(host.effectLog.begin(), host.effectLog.end(), "start Shot") != host.effectLog.end());
 }
 
-// Played, a projectile count no shot can start is raised at its first
-// meeting, before anything of the shot is settled; then the weapon fires
-// none or the most a shot starts, without a word, the row keeping its count.
-TEST_F(Weapons, AProjectileCountNoShotCanStartIsRaisedOnceThenFiresNoneOrTheMost)
+// A negative projectile count fires none without a word. Played, a count
+// above the most a shot starts is raised at its first meeting, before
+// anything of the shot is settled; then the weapon fires the most, without a
+// word, the row keeping its count.
+TEST_F(Weapons, ANegativeProjectileCountFiresNoneAndOneAboveTheBoundIsRaisedOnceThenFiresTheMost)
 {
     cWeapon& gun = Arm(*shooter, "Scatter");
     cWeaponType& type = *host.weaponTypes->Find("Scatter");
@@ -357,29 +358,27 @@ TEST_F(Weapons, AProjectileCountNoShotCanStartIsRaisedOnceThenFiresNoneOrTheMost
         gun.Shoot(*shooter, cCommandTarget());
         return std::count(host.effectLog.begin(), host.effectLog.end(), "start Shot");
     };
-    for (int count : {0, 100})
-    {
-        type.SetEffectInstances(count);
-        EXPECT_EQ(ThrownMessage([&] { EXPECT_EQ(projectiles(), count); }), "") << count;
-    }
     struct cCase
     {
         int count;
         int fired;
     };
-    const cCase cases[] = {{-5, 0}, {cWeapon::kMaxProjectiles + 1, cWeapon::kMaxProjectiles},
-                           {std::numeric_limits<int>::max(), cWeapon::kMaxProjectiles}};
-    for (const cCase& c : cases)
+    for (const cCase& c : {cCase{0, 0}, cCase{100, 100}, cCase{-5, 0}, cCase{std::numeric_limits<int>::min(), 0}})
     {
         type.SetEffectInstances(c.count);
+        EXPECT_EQ(ThrownMessage([&] { EXPECT_EQ(projectiles(), c.fired); }), "") << c.count;
+    }
+    for (int count : {cWeapon::kMaxProjectiles + 1, std::numeric_limits<int>::max()})
+    {
+        type.SetEffectInstances(count);
         gun.SetDelayCounter(0);
         EXPECT_EQ(ThrownMessage([&] { gun.Shoot(*shooter, cCommandTarget()); }),
-                  "Weapon type 'Scatter': EffectInstances = " + std::to_string(c.count) + "; a shot starts 0 to " +
+                  "Weapon type 'Scatter': EffectInstances = " + std::to_string(count) + "; a shot starts at most " +
                       std::to_string(cWeapon::kMaxProjectiles) + " projectiles");
         EXPECT_EQ(gun.GetDelayCounter(), 0) << "nothing of the refused shot is settled";
-        EXPECT_EQ(projectiles(), c.fired) << c.count;
-        EXPECT_EQ(projectiles(), c.fired) << c.count;
-        EXPECT_EQ(type.GetEffectInstances(), c.count);
+        EXPECT_EQ(projectiles(), cWeapon::kMaxProjectiles) << count;
+        EXPECT_EQ(projectiles(), cWeapon::kMaxProjectiles) << count;
+        EXPECT_EQ(type.GetEffectInstances(), count);
     }
 }
 

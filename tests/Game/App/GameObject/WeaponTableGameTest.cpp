@@ -6,11 +6,16 @@
 // under that name, the weapons that name it find it, and the table is
 // written back with every later edit; a projectile count keeps the value its
 // file gives, however large, and a shot refuses one it cannot start, told
-// once, firing the most a shot starts.
+// once, firing the most a shot starts. Played, a negative projectile count
+// fires nothing, and the rest of the shot is settled as for any other.
 #include "Common/Reflection/MessageLog.h"
+#include "Game/AI/SoundEvent.h"
+#include "Game/AI/SoundEventQueue.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/Recorder.h"
+#include "Game/App/World/EntityCollection.h"
 #include "Game/App/World/PrototypeCollection.h"
+#include "Game/App/World/World.h"
 #include "Game/Entities/Entity.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/Weapon.h"
@@ -40,6 +45,28 @@ struct cPlacedEnder
             entity->Destruct();
     }
 };
+
+// The weapon table's row `row` with each of `values` (key, value) written in
+// place of the value its file gives (items as the bundled file writes them:
+// a tab, the key, " = ", the value up to the line's end).
+void RewriteRow(const cDamagedTree& data, const std::string& row,
+                const std::vector<std::pair<std::string, std::string>>& values)
+{
+    std::string text = data.tree.Read(kWeaponFile);
+    const size_t begin = text.find("[" + row + " : cWeaponType]");
+    ASSERT_NE(begin, std::string::npos) << row;
+    const size_t end = text.find('}', begin);
+    std::string section = text.substr(begin, end - begin);
+    for (const auto& [key, value] : values)
+    {
+        const std::string item = "\t" + key + " = ";
+        const size_t at = section.find(item);
+        ASSERT_NE(at, std::string::npos) << key;
+        const size_t from = at + item.size();
+        section.replace(from, section.find('\r', from) - from, value);
+    }
+    data.tree.Write(kWeaponFile, text.replace(begin, end - begin, section));
+}
 
 int Occurrences(const std::string& text, const std::string& words)
 {
@@ -141,7 +168,7 @@ TEST(WeaponTableGame, ProjectileCountsAreKeptAsTheFileGivesThemAndAShotStartsAtM
         EXPECT_EQ(posts("Swarm"), cWeapon::kMaxProjectiles + 1);
         EXPECT_EQ(posts("Swarm"), cWeapon::kMaxProjectiles + 1);
         EXPECT_EQ(data.boxes, (std::vector<std::string>{"Vantrel: Weapon type 'Swarm': EffectInstances = 1000000000; "
-                                                         "a shot starts 0 to " +
+                                                         "a shot starts at most " +
                                                          std::to_string(cWeapon::kMaxProjectiles) + " projectiles"}))
             << "told once";
         EXPECT_EQ(table.Lookup("Swarm")->GetEffectInstances(), 1000000000);
@@ -150,4 +177,49 @@ TEST(WeaponTableGame, ProjectileCountsAreKeptAsTheFileGivesThemAndAShotStartsAtM
     const std::string saved = data.tree.Read(kWeaponFile);
     EXPECT_NE(saved.find("EffectInstances = 1000000000"), std::string::npos) << "written back as it came";
     EXPECT_NE(saved.find("EffectInstances = 100\r\n"), std::string::npos);
+}
+
+TEST(WeaponTableGame, PlayedANegativeProjectileCountFiresNothingAndTheRestOfTheShotIsSettled)
+{
+    const cDamagedTree data;
+    // A limited rifle firing bursts that reaches across the demo level,
+    // whose closing effect, with no server named, posts the server's
+    // absence: the one line the shot posts.
+    RewriteRow(data, "Rifle",
+               {{"MaxRange", "1000"},
+                {"EffectInstances", "-5"},
+                {"Ammo", "30"},
+                {"Repeat", "3"},
+                {"RepeatDelay", "5"},
+                {"EffectServerName", "\"\""}});
+    cTrace trace;
+    cGame game(RecordingServices(trace));
+    game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
+    game.StartGame();
+    auto* shooter = ObjectCast<cUnit>(game.GetWorld()->GetEntities().Find("AlliedRiflemen1_0"));
+    auto* victim = ObjectCast<cUnit>(game.GetWorld()->GetEntities().Find("InsurgentRiflemen1_0"));
+    ASSERT_NE(shooter, nullptr);
+    ASSERT_NE(victim, nullptr);
+    ASSERT_NE(shooter->GetSquad(), nullptr);
+    ASSERT_GT(shooter->GetWeaponCount(), 0);
+    cWeapon& rifle = *shooter->GetWeapon(0);
+    ASSERT_NE(rifle.GetWeaponType(), nullptr);
+    ASSERT_EQ(rifle.GetWeaponType()->GetEffectInstances(), -5);
+    const cSoundEventQueue& heard = *game.GetWorld()->GetSoundEventQueue();
+    const cEntity* squad = &shooter->GetSquad()->GetOwnedEntity();
+    ASSERT_FALSE(heard.Contains(squad, cSoundEvent::eFire));
+    const int ammo = rifle.GetAmmo(), hp = victim->GetHP(), posts = MessageLog.GetMessageCount();
+
+    int result = 0;
+    EXPECT_EQ(DataErrorRaisedBy([&] { result = rifle.TryShoot(*shooter, cCommandTarget(victim)); }), "");
+    EXPECT_EQ(result, cWeapon::eNoProjectile);
+    EXPECT_EQ(rifle.GetAmmo(), ammo - 1) << "the round is spent";
+    EXPECT_GE(rifle.GetDelayCounter(), 8) << "the first shot of a clip pauses for the firing delay";
+    EXPECT_LE(rifle.GetDelayCounter(), 12);
+    EXPECT_TRUE(heard.Contains(squad, cSoundEvent::eFire)) << "the squad's shot is heard";
+    EXPECT_EQ(shooter->GetDamagerValue1(), 3) << "the burst's repeats";
+    EXPECT_EQ(shooter->GetDamagerValue2(), 5);
+    EXPECT_EQ(MessageLog.GetMessageCount(), posts + 1) << "only the closing effect starts";
+    EXPECT_EQ(victim->GetHP(), hp) << "no projectile hits";
+    EXPECT_TRUE(data.boxes.empty()) << testing::PrintToString(data.boxes);
 }
