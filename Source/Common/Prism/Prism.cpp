@@ -376,9 +376,13 @@ void cPrism::UpdateButtons(cPrismScreen* hitScreen, int x, int y)
 void cPrism::UpdateKeysToFocus(cPrismScreen* hitScreen, int x, int y)
 {
     using eType = cPrismUserInput::eType;
+    if (!m_Focus)
+        return;
     // The focus is read again before every delivery: a handler may drop or
-    // move it. The list does not change during the update.
-    for (int i = 0; i < GetPressedKeyCount() && m_Focus; ++i)
+    // move it. The screen under the cursor hears every listed key all the
+    // same, so a key that drops the focus does not swallow the keys listed
+    // after it. The list does not change during the update.
+    for (int i = 0; i < GetPressedKeyCount(); ++i)
     {
         const cPressedKey entry = GetPressedKey(i);
         if (entry.flags & kKeyPressedFlag)

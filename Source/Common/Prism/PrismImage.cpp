@@ -47,7 +47,7 @@ void cPrismImage::ReadFiles(const cIASection& section)
     for (int i = 0; i < section.GetItemCount(); ++i)
     {
         const cIAItem& item = *section.GetItemAt(i);
-        if (item.Name() != kFileItem || item.GetValueCount() < 1)
+        if (!InfNamesMatch(item.Name(), kFileItem) || item.GetValueCount() < 1)
             continue;
         const CString name = item.GetValueCount() == 2 ? item.GetString(1) : CString(kDefaultName);
         if (m_CurrentName.IsEmpty())

@@ -43,7 +43,7 @@ cPrismListBox::cPrismListBox(const cIASection& section, cPrismScreen& screen, in
     for (int i = 0; i < section.GetItemCount(); ++i)
     {
         const cIAItem* item = section.GetItemAt(i);
-        if (item->GetName().CompareNoCase(kItemKey) == 0)
+        if (InfNamesMatch(item->Name(), kItemKey))
             Append(item->GetString(0), 0, CString());
     }
 }
@@ -61,8 +61,11 @@ void cPrismListBox::ComputeLines(float areaHeight)
         spacing *= s;
     }
     m_LineStep = lineHeight + spacing;
-    // A font the renderer does not know has no height: one line shows.
-    m_VisibleLines = m_LineStep > 0.0f ? std::max(1, KeyedDetail::Truncate((areaHeight + spacing) / m_LineStep)) : 1;
+    // Whole lines only, the last one's spacing left out: an area lower than
+    // a line shows none. A step that does not advance (a font the renderer
+    // does not know, no spacing) would put every line on the first: one shows.
+    m_VisibleLines =
+        m_LineStep > 0.0f ? std::max(0, KeyedDetail::Truncate((areaHeight + spacing) / m_LineStep)) : 1;
 }
 
 void cPrismListBox::ResolveImages()

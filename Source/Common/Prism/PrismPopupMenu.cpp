@@ -95,9 +95,9 @@ void cPrismPopupMenu::ReadItems(const cIASection& section)
     for (int i = 0; i < section.GetItemCount(); ++i)
     {
         const cIAItem& item = *section.GetItemAt(i);
-        if (item.Name() == "Text")
+        if (InfNamesMatch(item.Name(), "Text"))
             m_Items.Add(new cPrismPopupMenuItem(item.GetString(0), nullptr, this, 0));
-        else if (item.Name() == "Image")
+        else if (InfNamesMatch(item.Name(), "Image"))
             m_Items.Add(new cPrismPopupMenuItem(CString(), GetGuiImage(item.GetString(0)), this, 0));
         else
             continue;

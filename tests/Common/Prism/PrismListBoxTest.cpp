@@ -23,6 +23,9 @@ constexpr const char* kLists = R"(
     [TextBar] { type = "ScrollBar" TwoDArea = 320, 200, 20, 48 }
     [Long] { type = "LongText" TwoDArea = 100, 200, 200, 48 ScrollBar = "TextBar" Text = "a#b#b#b#c#b#d#b#e#b#f" }
     [Unknown] { type = "ListBox" TwoDArea = 100, 480, 200, 64 Font = "nosuchfont" }
+    [Low] { type = "ListBox" TwoDArea = 500, 100, 200, 15 Text = "A" }
+    [One] { type = "ListBox" TwoDArea = 500, 150, 200, 16 }
+    [Spaced] { type = "ListBox" TwoDArea = 500, 200, 200, 36 LineSpaceAfter = 4 }
 }
 )";
 
@@ -167,7 +170,22 @@ TEST_F(PrismListBoxTest, OnlyVisibleLinesAreDrawnInsideTheAreasViewport)
         EXPECT_FLOAT_EQ(runs[i].front().y - runs[i - 1].front().y, 16.0f) << i;
 }
 
-TEST_F(PrismListBoxTest, AnUnknownFontShowsOneLine) { EXPECT_EQ(List("Unknown").GetVisibleLines(), 1); }
+TEST_F(PrismListBoxTest, TheLinesThatFitWholeShowTheLastOnesSpacingLeftOut)
+{
+    const struct
+    {
+        const char* list;
+        int lines;
+    } cases[] = {
+        {"List", 4},    // 64 / 16
+        {"Low", 0},     // 15 / 16: lower than one line
+        {"One", 1},     // 16 / 16
+        {"Spaced", 2},  // (36 + 4) / (16 + 4)
+        {"Unknown", 1}, // a font without height and no spacing: the lines would not advance
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(List(c.list).GetVisibleLines(), c.lines) << c.list;
+}
 
 TEST_F(PrismListBoxTest, ALongTextShowsItsBarWhileItsLinesFillTheArea)
 {

@@ -3,15 +3,19 @@
 // screens, and the back buffer is read after each frame. Borders, tiles
 // and a control that keeps its pixel size at two screen sizes; then every
 // control kind on one screen, pressed, toggled, opened and rested on as a
-// player would. Expected pixels are worked out here from the file's
+// player would; keys written in other letter cases, and a list box lower
+// than its lines. Expected pixels are worked out here from the file's
 // numbers and the flat pictures the tests write.
 #include "Platform/Direct3D/Gui/GLPictures.h"
 
 #include "Common/Prism/PressedKeys.h"
 #include "Common/Prism/Prism.h"
 #include "Common/Prism/PrismEvents.h"
+#include "Common/Prism/PrismImage.h"
+#include "Common/Prism/PrismListBox.h"
 #include "Common/Prism/PrismPopupMenu.h"
 #include "Common/Prism/PrismScreen.h"
+#include "Common/Prism/PrismScrollBar.h"
 #include "Common/Prism/PrismText.h"
 #include "Common/Reflection/Event.h"
 #include "Common/Scene/Models/ModelServer.h"
@@ -70,6 +74,8 @@ constexpr D3DCOLOR kBorderColour = 0xFFFF0000;    // "Framed"
 constexpr D3DCOLOR kToolTipBorder = 0xFFFF00FF;   // the "ToolTip" section
 constexpr D3DCOLOR kMenuFill = 0xFF0C180C;        // R 16, G 32, B 16 at alpha 192 over black
 constexpr D3DCOLOR kMenuFrame = 0xFF4C584C;       // the white frame under that fill
+constexpr D3DCOLOR kPictureColour = 0xFF808080;
+constexpr D3DCOLOR kTickColour = 0xFF00FF00;
 
 const cFill kPictures[] = {
     {"gui/top.tga", 16, 16, kTopColour},
@@ -79,8 +85,8 @@ const cFill kPictures[] = {
     {"demo/push_down.tga", 64, 32, kPushDownColour},
     {"demo/switch.tga", 64, 32, kSwitchColour},
     {"demo/switch_on.tga", 64, 32, kSwitchOnColour},
-    {"demo/picture.tga", 32, 32, 0xFF808080},
-    {"demo/tick.tga", 16, 16, 0xFF00FF00},
+    {"demo/picture.tga", 32, 32, kPictureColour},
+    {"demo/tick.tga", 16, 16, kTickColour},
     {"demo/thumb.tga", 16, 16, 0xFF0000FF},
     {"gfx/prism/popup/szelbal.tga", 8, 8, kCornerColour},
     {"gfx/prism/popup/szeljobb.tga", 8, 8, kCornerColour},
@@ -374,4 +380,66 @@ TEST_F(cPrismPictures, EveryControlKindOnTheDemonstrationScreen)
     for (int tick = 0; tick < 4; ++tick)
         Frame(kTickMs);
     EXPECT_GT(tipBorder(), 20) << "after 700 ms";
+}
+
+// The screen "Cases" writes its keys in other letter cases: the image
+// control's pictures, the popup menu's items and the list box's lines are
+// there all the same.
+TEST_F(cPrismPictures, KeysInOtherLetterCasesGiveThePicturesAndItems)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(800, 600));
+    Screen("Cases").Activate();
+    MoveTo(10, 590);
+    Frame();
+
+    // "FILENAME" is the default picture, "filename" the one named "Tick".
+    EXPECT_EQ(Count(40, 40, 72, 72, kPictureColour), 32 * 32);
+    auto& image = dynamic_cast<cPrismImage&>(*Screen("Cases").FindControl("Shown"));
+    image.SetImage("Tick");
+    Frame();
+    EXPECT_EQ(Count(40, 40, 56, 56, kTickColour), 16 * 16) << "a game screen switches to the named picture";
+    EXPECT_EQ(Count(40, 40, 72, 72, kPictureColour), 0);
+
+    // The menu lists "TEXT", "IMAGE" and "text": at a right press the
+    // picture lies under the first line, the third line under the picture.
+    MoveTo(320, 60);
+    Press(kRightButtonKey);
+    Release(kRightButtonKey);
+    auto& menu = dynamic_cast<cPrismPopupMenu&>(*Screen("Cases").FindControl("Choices"));
+    ASSERT_TRUE(menu.IsOpen());
+    ASSERT_EQ(menu.GetItemCount(), 3);
+    const int line = int(menu.GetItemHeight(0));
+    EXPECT_EQ(Count(320, 60 + line, 336, 76 + line, kTickColour), 16 * 16);
+    EXPECT_GT(CountHue(320, 76 + line, 400, 76 + 2 * line, true, true, true), 10) << "the third item's text";
+
+    EXPECT_EQ(dynamic_cast<cPrismListBox&>(*Screen("Cases").FindControl("Low")).GetItemCount(), 2);
+}
+
+// "Low" is 8 units high, its lines 10 apart: no line fits, none is drawn,
+// and its bar scrolls over every item.
+TEST_F(cPrismPictures, AListBoxLowerThanALineShowsNoLine)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(800, 600));
+    Screen("Cases").Activate();
+    MoveTo(10, 590);
+    Frame();
+    auto& list = dynamic_cast<cPrismListBox&>(*Screen("Cases").FindControl("Low"));
+    ASSERT_FLOAT_EQ(list.GetLineStep(), 10.0f);
+    EXPECT_EQ(list.GetVisibleLines(), 0);
+    const auto lit = [] {
+        return CountWhere(40, 300, 240, 310, [](D3DCOLOR pixel) { return (pixel & 0xFFFFFF) != 0; });
+    };
+    EXPECT_EQ(lit(), 0);
+
+    auto& bar = dynamic_cast<cPrismScrollBar&>(*Screen("Cases").FindControl("LowBar"));
+    EXPECT_EQ(bar.GetSteps(), 3);
+    // Scrolled past the last item and pressed: still nothing drawn, and the
+    // press selects the last item.
+    bar.SetPosition(2.0f);
+    EXPECT_EQ(list.GetFirstLine(), 2);
+    MoveTo(100, 304);
+    Press(kLeftButtonKey);
+    Release(kLeftButtonKey);
+    EXPECT_EQ(list.GetSelected(), 1);
+    EXPECT_EQ(lit(), 0);
 }

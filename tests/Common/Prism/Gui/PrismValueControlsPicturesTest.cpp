@@ -2,20 +2,24 @@
 // tests/Common/Prism/Data/prism.inf), read back from the OpenGL device in a
 // real window at 1024 x 768: its progress bar, check box, radio group,
 // slider, list box and edit field, driven by the cursor, the pressed-key
-// list and the typed characters as the window's messages drive them.
+// list and the typed characters as the window's messages drive them; the
+// keys the screen under the cursor hears once the field lets the focus go.
 // Expected pixels follow from the reference screen's scale of 1.28.
 #include "Platform/Direct3D/Gui/GLPictures.h"
 
 #include "Common/Prism/PressedKeys.h"
 #include "Common/Prism/Prism.h"
+#include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Prism/PrismSlider.h"
+#include "Common/Reflection/Event.h"
 #include "Common/System/DirFinder.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/Startup.h"
 #include "Common/System/Text.h"
 #include "Common/Win32/Drawing/Font.h"
 #include "Platform/Framework/Input.h"
+#include "Platform/Framework/WindowMessages.h"
 
 #include "../PrismModelFiles.h"
 #include "TestSupport/DataRootGuard.h"
@@ -239,8 +243,8 @@ TEST_F(cPrismValuePictures, AHeldButtonMovesTheSliderAlongItsTrack)
 
 TEST_F(cPrismValuePictures, ListLinesAreClippedToTheBox)
 {
-    // The first item wraps below the box and runs past its right edge; the
-    // box shows one line, and nothing of it lands outside.
+    // The first item wraps below its line and runs past the box's right
+    // edge; nothing of the list lands outside the box.
     EXPECT_GT(LitPixels(Px(260), Px(380), Px(380), Px(400)), 20);
     EXPECT_EQ(LitPixels(Px(260), Px(400) + 1, Px(380), Px(436)), 0) << "below";
     EXPECT_EQ(LitPixels(Px(400), Px(380), Px(490), Px(400)), 0) << "right";
@@ -259,4 +263,29 @@ TEST_F(cPrismValuePictures, TypedTextShowsInTheEditField)
     }
     Draw();
     EXPECT_GT(LitPixels(Px(260), Px(540), Px(460), Px(560)), before + 50);
+}
+
+// Escape in the edit field drops the keyboard focus while a second key is
+// listed in the same frame: the screen under the cursor hears both keys.
+TEST_F(cPrismValuePictures, AKeyThatDropsTheFocusLeavesTheNextKeysToTheScreenUnderTheCursor)
+{
+    struct cHeard
+    {
+        int pressed = 0, held = 0;
+        void Pressed(uint32_t) { ++pressed; }
+        void Held(uint32_t) { ++held; }
+    } heard;
+    Click(265, 545); // the edit field takes the focus; the cursor stays on it
+    ASSERT_NE(cPrism::Instance()->GetFocus(), nullptr);
+    screen->GetEvents().SetEvent(MakeEvent(kGuiKeyPressed, &heard, &cHeard::Pressed, 0u), kGuiEventParameter);
+    screen->GetEvents().SetEvent(MakeEvent(kGuiKeyHeld, &heard, &cHeard::Held, 0u), kGuiEventParameter);
+    Down(VK_ESCAPE);
+    Down('A');
+    SetTypedCharacter('A');
+    Update();
+    EXPECT_EQ(cPrism::Instance()->GetFocus(), nullptr) << "Escape leaves the field";
+    EXPECT_EQ(heard.pressed, 2) << "Escape, then A";
+    EXPECT_EQ(heard.held, 2);
+    screen->GetEvents().RemoveEventsOfKey(kGuiKeyPressed);
+    screen->GetEvents().RemoveEventsOfKey(kGuiKeyHeld);
 }
