@@ -84,8 +84,8 @@ bool cSSetObjectiveState::Execute(cESContext*)
     const int state = cMissionObjectiveState::StateOf(m_State);
     if (m_ID.IsEmpty() || state < 0)
         return false;
-    if (cWorldScriptHost* host = GetWorldScriptHost())
-        host->SetObjectiveState(m_ID, state);
+    if (cWorldScriptHost* host = GetWorldScriptHost(); host && !host->SetObjectiveState(m_ID, state))
+        PostScriptError("Objective " + m_ID + " not found");
     return true;
 }
 

@@ -51,7 +51,9 @@ private:
 };
 
 // "Mission.SetObjectiveState": the objective ID fails, completes or goes
-// back in progress; false for an empty ID or an unknown State.
+// back in progress; false for an empty ID or an unknown State. An ID the
+// objective table lacks is a script error ("Objective <ID> not found"): it
+// changes nothing and the call still answers true.
 class cSSetObjectiveState : public cSMission
 {
     DECLARE_CLASS(cSSetObjectiveState, cSMission);

@@ -40,8 +40,9 @@ public:
     // Raises the running world's mission-completed or mission-failed flag.
     virtual void ForceMissionEnd(bool completed) = 0;
     // Fails, completes or reactivates the objective, adding it first when
-    // it is not active; an identifier the game lacks is reported.
-    virtual void SetObjectiveState(const CString& id, int state) = 0;
+    // it is not active. False when it is neither active nor in the game's
+    // objective table: nothing changed, and the caller reports it.
+    virtual bool SetObjectiveState(const CString& id, int state) = 0;
     virtual void AddObjective(const CString& id) = 0;
     virtual void RemoveObjective(const CString& id) = 0;
     // The identifiers of the running level's objectives, in table order.

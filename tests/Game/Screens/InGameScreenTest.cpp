@@ -617,12 +617,14 @@ TEST_F(InGameScreenTest, DecidedObjectivesEndTheMissionOnTheNextGameTickOnce)
 
 // The mission's script hands out two objectives, completes the second, fails
 // the first and wins: the finished screen lists exactly those two as they
-// were decided, in that order, and not the level's third.
+// were decided, in that order, and not the level's third. A state asked of
+// an objective the table lacks (the call still answers true) adds nothing.
 TEST_F(InGameMissionTest, TheFinishedScreenListsTheObjectivesTheMissionDecidedInOrder)
 {
     AddObjective("HOLD");
     AddObjective("TAKE");
     Decide("TAKE", "COMPLETED");
+    Decide("NOT_LISTED", "COMPLETED");
     Decide("HOLD", "FAILED");
     EndMission("COMPLETED");
     Wait(300);

@@ -17,9 +17,10 @@ public:
     ~cRecordingWorldHost() override { SetWorldScriptHost(m_Previous); }
 
     void ForceMissionEnd(bool completed) override { calls.push_back(completed ? "completed" : "failed"); }
-    void SetObjectiveState(const CString& id, int state) override
+    bool SetObjectiveState(const CString& id, int state) override
     {
         calls.push_back(Str(id) + "=" + std::to_string(state));
+        return true;
     }
     void AddObjective(const CString& id) override { calls.push_back("add " + Str(id)); }
     void RemoveObjective(const CString& id) override { calls.push_back("remove " + Str(id)); }

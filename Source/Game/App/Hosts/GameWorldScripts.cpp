@@ -154,17 +154,23 @@ void cGameWorldScripts::ForceMissionEnd(bool completed)
         objectives->SetForceFailed(true);
 }
 
-void cGameWorldScripts::SetObjectiveState(const CString& id, int state)
+bool cGameWorldScripts::SetObjectiveState(const CString& id, int state)
 {
     cActiveMissionObjectives* objectives = RunningObjectives();
     if (!objectives)
-        return;
+        return true;
+    // An objective the table lacks is not added (the table would raise its
+    // error out of the script): the caller reports it.
+    const cMissionObjectiveList* list = m_Game.GetMissionObjectives();
+    if (!objectives->Find(id) && !(list && list->Find(id)))
+        return false;
     if (state == eObjectiveFailed)
         objectives->Fail(id);
     else if (state == eObjectiveCompleted)
         objectives->Complete(id);
     else
         objectives->Reactivate(id);
+    return true;
 }
 
 void cGameWorldScripts::AddObjective(const CString& id)

@@ -22,7 +22,7 @@ public:
 
     // Nothing without a running world.
     void ForceMissionEnd(bool completed) override;
-    void SetObjectiveState(const CString& id, int state) override;
+    bool SetObjectiveState(const CString& id, int state) override;
     void AddObjective(const CString& id) override;
     void RemoveObjective(const CString& id) override;
     void GetLevelObjectiveIds(tArray<CString>& ids) const override;

@@ -10,10 +10,14 @@
 // the game goes on: the later passes meet it without a word and the
 // mission's own script hands out its objectives. In the editor form the
 // designer is told once and the level's scripts go on. With the data there
-// every event runs without a word.
+// every event runs without a word. A state asked of an objective the table
+// lacks is no such error: a script message, and the event goes on.
+#include "Common/Reflection/Event.h"
+#include "Common/Reflection/MessageLog.h"
 #include "Common/System/Exception.h"
 #include "Game/App/BundledTreeTest.h"
 #include "Game/App/Flow/ActiveMissionObjectives.h"
+#include "Game/App/Flow/MissionObjective.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/World/World.h"
@@ -23,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -39,6 +44,12 @@ constexpr const char* kInterfaceTexts = "inf/UserInterface.txt";
 constexpr const char* kUnlistedObjectiveEvent =
     "[Demo.Unlisted : cESEvent]\n{\nName = Demo.Unlisted\nEnabled = 1\nType = 8\n"
     "[Procedures *]\n{\n[: cSAddObjective]\n{\nID = NOT_LISTED\n}\n}\n}\n";
+// A world event that asks a state of an objective the table lacks, then
+// hands out another level's objective.
+constexpr const char* kUnlistedStateEvent =
+    "[Demo.UnlistedState : cESEvent]\n{\nName = Demo.UnlistedState\nEnabled = 1\nType = 8\n"
+    "[Procedures *]\n{\n[: cSSetObjectiveState]\n{\nID = NOT_LISTED\nState = COMPLETED\n}\n"
+    "[: cSAddObjective]\n{\nID = CROSSING_GUNS\n}\n}\n}\n";
 // The player's riflemen, as the level places them.
 constexpr const char* kRiflemenSection = "[AlliedRiflemen1 / AlliedRiflemen]\n{\n";
 // Events ahead of the mission's: the world fires the signal's flare and
@@ -111,6 +122,7 @@ struct cScriptPlay
 {
     std::vector<std::string> raised; // by each frame that raised
     int objectives = 0;
+    std::vector<std::string> objectiveIds; // the active ones, in order
 };
 
 // The demo with the added events played for kScriptFrames frames.
@@ -141,7 +153,12 @@ cScriptPlay PlayTheScripts(bool editorForm)
         }
     }
     if (const cWorld* world = game.GetWorld())
-        play.objectives = world->GetMissionObjectives()->GetCount();
+    {
+        const cActiveMissionObjectives& objectives = *world->GetMissionObjectives();
+        play.objectives = objectives.GetCount();
+        for (int i = 0; i < objectives.GetCount(); ++i)
+            play.objectiveIds.push_back(objectives.GetAt(i)->GetID().GetString());
+    }
     return play;
 }
 
@@ -160,6 +177,25 @@ public:
     const cFreshProgramData programData;
     const cDamagedTree data;
     bool added = false; // false: the level does not place the riflemen as the copy expects
+};
+
+// The script errors posted to the message log while it lives.
+class cScriptErrors
+{
+public:
+    cScriptErrors() { MessageLog.AddEvent(MakeEvent(kMessagePosted, this, &cScriptErrors::OnMessage)); }
+    ~cScriptErrors() { MessageLog.RemoveEvent(kMessagePosted, this); }
+    cScriptErrors(const cScriptErrors&) = delete;
+    cScriptErrors& operator=(const cScriptErrors&) = delete;
+
+    void OnMessage(cObject* argument)
+    {
+        const auto* line = static_cast<const cLogEventArg*>(argument);
+        if (line->kind == kMessageScriptError)
+            lines.emplace_back(line->text.GetString());
+    }
+
+    std::vector<std::string> lines;
 };
 
 // `check` of every case, each on a copy of its own with its damage.
@@ -211,4 +247,20 @@ TEST(ScriptMeetsMissingDataGame, WithTheirDataTheEventsRunWithoutAWord)
         EXPECT_EQ(play.objectives, kDemoStartingObjectives);
     }
     EXPECT_TRUE(copy.data.boxes.empty()) << copy.data.boxes.front();
+}
+
+TEST(ScriptMeetsMissingDataGame, AStateAskedOfAnUnlistedObjectiveIsAScriptMessageAndTheEventGoesOn)
+{
+    const cFreshProgramData programData;
+    const cDamagedTree data;
+    data.tree.Write("levels/demo.events", kUnlistedStateEvent + data.tree.Read("levels/demo.events"));
+    const cScriptErrors errors;
+    const cScriptPlay play = PlayTheScripts(false);
+    EXPECT_TRUE(play.raised.empty()) << play.raised.front();
+    EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+    EXPECT_GE(std::count(errors.lines.begin(), errors.lines.end(), "Objective NOT_LISTED not found"), 1)
+        << testing::PrintToString(errors.lines);
+    EXPECT_EQ(std::count(play.objectiveIds.begin(), play.objectiveIds.end(), "CROSSING_GUNS"), 1)
+        << "the statement after the call ran: " << testing::PrintToString(play.objectiveIds);
+    EXPECT_EQ(play.objectives, kDemoStartingObjectives + 1) << "nothing else was added";
 }
