@@ -91,8 +91,9 @@ const cEffectMediaFault kEffectMediaFaults[] = {
      "rocket.bmod"},
     {"a mortar shell that is no model", NoMediaIn("models/effects/shell.bmod"), false, "Mortar", "Shot", "shell.bmod"},
     // The loader's file error, which names no file.
-    {"a rocket whose model name is left empty", EmptiedInEffects("ModelName = models\\effects\\rocket.bmod", "ModelName"),
-     false, "RocketLauncher", "Shot", "File Error: "},
+    {"a rocket whose model name is left empty",
+     EmptiedInEffects("ModelName = models\\effects\\rocket.bmod", "ModelName"), false, "RocketLauncher", "Shot",
+     "File Error: "},
     {"the rain's loop that is no sound file", NoMediaIn("sounds/nature/rain_loop.wav"), false, nullptr, nullptr,
      "rain_loop.wav"},
 };
