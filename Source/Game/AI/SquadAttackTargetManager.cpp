@@ -86,14 +86,6 @@ void cSquadAttackTargetManager::Clear()
     m_TargetedUnits.clear();
 }
 
-void cSquadAttackTargetManager::SetTargetedUnit(int key, cUnit* unit)
-{
-    if (unit)
-        m_TargetedUnits[key] = unit;
-    else
-        m_TargetedUnits.erase(key);
-}
-
 cUnit* cSquadAttackTargetManager::GetTargetedUnit(int key) const
 {
     const auto found = m_TargetedUnits.find(key);

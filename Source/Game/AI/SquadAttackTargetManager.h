@@ -2,7 +2,9 @@
 // of this squad should fire at. It prefers a given unit and otherwise the
 // nearest, but spreads the squad's fire when some targets draw much more of
 // it than others. It keeps the target squad and the units already targeted
-// (by key) between choices; the save game holds both by name.
+// (by key) between choices; the save game holds both by name. A choice
+// only reads the targeted units: the ones there are those a save game
+// brought back.
 #pragma once
 
 #include "Common/Reflection/Object.h"
@@ -27,8 +29,6 @@ public:
     void SetTargetSquad(cEntity* squad) { m_TargetSquad = squad; }
     // No target squad, no targeted units.
     void Clear();
-    // The unit under that key is one of this squad's targets (null forgets the key).
-    void SetTargetedUnit(int key, cUnit* unit);
     cUnit* GetTargetedUnit(int key) const;
     int GetTargetedUnitCount() const { return int(m_TargetedUnits.size()); }
     // A unit or squad that goes is forgotten.

@@ -95,24 +95,23 @@ void cRocketShotSubEffect::Launch()
     if (!IsRunning())
         return;
     DestroyModel();
+    // An empty name is the loader's to refuse as any other it cannot read:
+    // a rocket is never meant to fly unseen.
     const CString modelName = GetTemplateAs<cRocketShotSubEffectTemplate>().GetModelName();
-    if (!modelName.IsEmpty())
+    try
     {
-        try
-        {
-            cBMODLoader loader;
-            m_Model = loader.Load(cDynamicModel::GetTag(), modelName, cEntity::kLoadUnused, cEntity::kLoadSetting,
-                                  cEntity::kLoadBufferUsage);
-        }
-        catch (const cException& failure)
-        {
-            // The loader's error, naming the model, goes to whoever fired
-            // the shot (the effect lets go of its parts). Every shot of the
-            // weapon meets it: raised at the first only; in the editor form
-            // the designer is told once. Where it goes no further the shot
-            // flies unseen, which changes nothing of what it does.
-            cDataErrors::PassOnOnceNamingFile(failure, modelName);
-        }
+        cBMODLoader loader;
+        m_Model = loader.Load(cDynamicModel::GetTag(), modelName, cEntity::kLoadUnused, cEntity::kLoadSetting,
+                              cEntity::kLoadBufferUsage);
+    }
+    catch (const cException& failure)
+    {
+        // The loader's error, naming the model, goes to whoever fired the
+        // shot (the effect lets go of its parts). Every shot of the weapon
+        // meets it: raised at the first only; in the editor form the
+        // designer is told once. Where it goes no further the shot flies
+        // unseen, which changes nothing of what it does.
+        cDataErrors::PassOnOnceNamingFile(failure, modelName);
     }
     if (m_Model)
         m_Model->SetScene(GetEffectHost().GetScene());
@@ -180,8 +179,9 @@ void cRocketShotSubEffect::CheckArrival()
     const auto& definition = GetTemplateAs<cRocketShotSubEffectTemplate>();
     // A negative delay would never count down to the end.
     m_Countdown = std::max(definition.GetDeactivateDelay(), 0);
-    if (!definition.GetChainEffectName().IsEmpty())
-        GetServer().TryStartEffect(definition.GetChainEffectName());
+    // The whole text, as the data has it: an empty or unknown name is
+    // posted, never passed over in silence.
+    GetServer().TryStartEffect(definition.GetChainEffectName());
 }
 
 void cRocketShotSubEffect::DestroyModel()

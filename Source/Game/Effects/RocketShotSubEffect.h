@@ -31,7 +31,8 @@ public:
     // Ticks the projectile stays after its arrival.
     virtual int GetDeactivateDelay() const { return m_DeactivateDelay; }
     virtual void SetDeactivateDelay(int delay) { m_DeactivateDelay = delay; }
-    // The effect of the same server started on arrival (empty: none).
+    // The effect of the same server started on arrival: a name the server's
+    // template lacks, the empty default too, is an effect data error.
     virtual CString GetChainEffectName() const { return m_ChainEffectName; }
     virtual void SetChainEffectName(const CString& name) { m_ChainEffectName = name; }
 

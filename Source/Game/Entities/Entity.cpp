@@ -27,6 +27,7 @@
 #include "Game/Entities/EntityGrid.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/EntityProperties.h"
+#include "Game/Entities/ScreenPick.h"
 #include "Game/Entities/ShadeChannel.h"
 
 #include <algorithm>
@@ -53,7 +54,9 @@ constexpr const char* kPosTransform = "Pos";
 // string kept: one made from its text at every look would allocate).
 const CString kStaticFOWMapName = "StaticFOWMap";
 constexpr const char* kDestructedText = "Destructed entity : ";
-// A pick ray's distance before the model's test narrows it.
+// The distance every model pick reports, whatever the point: the game view
+// keeps the nearest of its hits, so a soldier's or a mine's screen pick
+// beside a vehicle wins over the vehicle.
 constexpr float kPickDistance = 1000.0f;
 // Label colours: text, box, for a selected and an unselected entity.
 constexpr uint32_t kSelectedText = 0xFFFF00, kSelectedBox = 0x208040;
@@ -150,14 +153,6 @@ void ReadMeshShade(c3dObject& object, cVertexBuffer& buffer, cFile& file)
     FillBuffer(buffer, count, vertices.data(), vertices.size());
 }
 
-bool HitsAnyNode(c3dNode& node, const Ray3& ray)
-{
-    tVec3<float> hit, normal;
-    for (c3dNode* child : node.GetChildNodes())
-        if (child->HitTest(ray, hit, normal) || HitsAnyNode(*child, ray))
-            return true;
-    return false;
-}
 } // namespace
 
 cEntity::cEntity() : m_ID(g_NextID++)
@@ -447,7 +442,13 @@ bool cEntity::RayIntersect(const Ray3& ray, float& distance)
     if (!m_Model || m_Model->IsHidden())
         return false;
     distance = kPickDistance;
-    return HitsAnyNode(*m_Model, ray);
+    // The model's box as drawn on the screen, not its faces: a click beside
+    // a tank's barrel, where no face of it lies, still takes the tank.
+    cCamera* camera = GetEntityHost().GetCamera();
+    tVec2 cursor;
+    float screenDistance = 0;
+    return camera && CursorOfPickRay(ray, *camera, m_Model->GetPosition(), cursor) &&
+           m_Model->HitTest(screenDistance, *camera, cursor.x, cursor.y, ray, false);
 }
 
 float cEntity::GetModelRadius()

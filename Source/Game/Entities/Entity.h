@@ -134,6 +134,10 @@ public:
     uint32_t GetModelGeneration() const { return m_ModelGeneration; }
     // The keys the world's model map files the entity under: its model.
     virtual void GetModelKeys(tArray<const void*>& keys) const;
+    // Whether the pick ray, from the eye through a point of the screen,
+    // takes the entity: the point lies on its model's box as the camera
+    // draws it (never without a model or with a hidden one). `distance`
+    // is then 1000 for every point.
     virtual bool RayIntersect(const Ray3& ray, float& distance);
     // The radius of the model at rest (1 without a model): the size the
     // game's rules read, the same on every peer however the model is drawn.

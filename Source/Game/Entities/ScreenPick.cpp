@@ -13,12 +13,20 @@ namespace
 constexpr float kScreenCentreX = 400.0f;
 }
 
+bool CursorOfPickRay(const Ray3& ray, cCamera& camera, const tVec3<float>& depth, tVec2& cursor)
+{
+    const float reach = Length(ray.direction);
+    if (!(reach > 0.0f))
+        return false;
+    const float along = Length(depth - ray.origin) / reach;
+    return cCamera::ProjectToScreen(ray.origin + ray.direction * along, camera, cursor, true);
+}
+
 bool PickOnScreen(cEntity& entity, const Ray3& ray, float sideOffset, cScreenPick& pick)
 {
     cModel* model = entity.GetModel();
     cCamera* camera = GetEntityHost().GetCamera();
-    const float reach = Length(ray.direction);
-    if (!model || model->IsHidden() || !camera || !(reach > 0.0f))
+    if (!model || model->IsHidden() || !camera)
         return false;
     cBoundingHull& hull = *model;
     if (!hull.IsValid())
@@ -30,9 +38,8 @@ bool PickOnScreen(cEntity& entity, const Ray3& ray, float sideOffset, cScreenPic
     // Beside the view axis at the centre's depth, so the radius does not
     // depend on where the entity stands on the screen.
     const tVec3<float> side = {sideOffset, 0.0f, TransformPoint(centre, camera->GetViewMatrix()).z};
-    const float along = Length(centre - ray.origin) / reach;
     if (!cCamera::ProjectToScreen(side, *camera, sideOnScreen, false) ||
-        !cCamera::ProjectToScreen(ray.origin + ray.direction * along, *camera, cursor, true))
+        !CursorOfPickRay(ray, *camera, centre, cursor))
         return false;
     pick.radius = std::fabs(sideOnScreen.x - kScreenCentreX);
     pick.distance = std::hypot(cursor.x - centreOnScreen.x, cursor.y - centreOnScreen.y);

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "Common/Math/Shapes.h"
+#include "Common/Math/Vector.h"
 
+class cCamera;
 class cEntity;
 
 struct cScreenPick
@@ -22,3 +24,8 @@ struct cScreenPick
 // direction or the sphere's centre lies behind the eye. The cursor is where
 // the pick ray (from the eye) meets the screen.
 bool PickOnScreen(cEntity& entity, const Ray3& ray, float sideOffset, cScreenPick& pick);
+
+// The cursor a pick ray (from the eye) stands for, on the reference screen:
+// the ray's point as far from the eye as `depth` is, projected. False when
+// the ray has no direction or that point lies behind the eye.
+bool CursorOfPickRay(const Ray3& ray, cCamera& camera, const tVec3<float>& depth, tVec2& cursor);

@@ -219,13 +219,7 @@ bool cUAttackTargetSelection::Execute(cESContext* context)
     if (!manager)
         return true;
     manager->SetTargetSquad(targetSquad);
-    // The squad remembers each member's choice under the member's identifier,
-    // so that the next choices spread over the target squad; a member's own
-    // earlier choice does not count against its target.
-    const int key = int(unit->GetID());
-    manager->SetTargetedUnit(key, nullptr);
     cUnit* choice = manager->ChooseTarget(GetWeaponStyle(context), targetSquad, unit, preferred);
-    manager->SetTargetedUnit(key, choice);
     cCommandTarget chosen;
     chosen.SetEntity(choice);
     unit->SetAttackTarget(chosen);

@@ -5,7 +5,7 @@
 // open fire, aim and stop aiming, and set off the squad's claymores.
 //
 //     Global.SetWeaponType(Grenade)          the style later calls take
-//     Unit.AttackTargetSelection(Enemy)      a member of the enemy squad, spread over the squad
+//     Unit.AttackTargetSelection(Enemy)      a member of the enemy squad, the squad's choice
 //     Unit.Fire()                            fire at it with that style
 //     Unit.CommandCompleted()                the squad's command manager may move on
 //

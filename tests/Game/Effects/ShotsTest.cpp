@@ -7,6 +7,7 @@
 
 #include "Common/Reflection/Class.h"
 #include "Common/System/Random.h"
+#include "Common/System/Startup.h"
 #include "Game/Effects/BallisticShotSubEffect.h"
 #include "Game/Effects/BlastDamageSubEffect.h"
 #include "Game/Effects/BulletSubEffect.h"
@@ -16,6 +17,9 @@
 #include "Game/Entities/Entity.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -26,7 +30,17 @@ protected:
     {
         m_Host.weaponTypes["Launcher"] = {19, 0, 19, 8};
         m_Host.cullRadii["trail"] = 0;
+        RunStartupRegistration(); // the scene's node kinds the projectile's model is made of
+        std::ifstream model(std::string(VANTREL_DATA_DIR) + "/" + kShotModel, std::ios::binary);
+        m_Tree.Write(kShotModel, std::string(std::istreambuf_iterator<char>(model), {}));
     }
+
+    // A rocket's or a shell's section, flying the bundled rocket's model.
+    static std::string ShotPart(const char* kind, const std::string& properties = "")
+    {
+        return Part(kind, std::string("ModelName = \"") + kShotModel + "\"\n" + properties);
+    }
+    static constexpr const char* kShotModel = "models/effects/rocket.bmod";
 
     // A server with a shot from `source` to `target` of the weapon type.
     cEffectServer& Shot(const tVec3<float>& source, const tVec3<float>& target, const char* weaponType = "Launcher")
@@ -50,7 +64,7 @@ protected:
 
 TEST_F(Shots, ARocketStepsSpeedOver19ArrivesStartsItsImpactAndStopsDelayPlusOneTicksLater)
 {
-    Load(ServerText("Gun", {{"Fire", "", Part("cRocketShotSubEffectTemplate",
+    Load(ServerText("Gun", {{"Fire", "", ShotPart("cRocketShotSubEffectTemplate",
                                               "DeactivateDelay = 2\nChainEffectName = \"Hit\"\n") +
                                              Part("cParticleSubEffectTemplate",
                                                   "InfFile = \"trail.inf\"\nTransformName = \"WeaponPos\"\n")},
@@ -87,7 +101,7 @@ TEST_F(Shots, ARocketStepsSpeedOver19ArrivesStartsItsImpactAndStopsDelayPlusOneT
 
 TEST_F(Shots, SpeedsAreClampedAShotOnItsTargetArrivesAtOnceAndOneThatCannotMoveWaits)
 {
-    Load(ServerText("Gun", {{"Fire", "", Part("cRocketShotSubEffectTemplate")}}));
+    Load(ServerText("Gun", {{"Fire", "", ShotPart("cRocketShotSubEffectTemplate")}}));
     struct cCase
     {
         cEffectWeaponType type;
@@ -116,7 +130,7 @@ TEST_F(Shots, SpeedsAreClampedAShotOnItsTargetArrivesAtOnceAndOneThatCannotMoveW
 
 TEST_F(Shots, AShotMissingItsDataSaysWhatIsMissingAndHoldsNothing)
 {
-    Load(ServerText("Gun", {{"Fire", "", Part("cRocketShotSubEffectTemplate")}}));
+    Load(ServerText("Gun", {{"Fire", "", ShotPart("cRocketShotSubEffectTemplate")}}));
     cEffectServer& bare = OwnServer("Gun");
     bare.StartEffect("Fire");
     const std::string place = " (EffectServer:'Gun', Effect:'Fire'";
@@ -134,7 +148,7 @@ TEST_F(Shots, AShotMissingItsDataSaysWhatIsMissingAndHoldsNothing)
 
 TEST_F(Shots, ALaterShotOfTheServerMakesItsWeaponPosValidAgainAtItsSource)
 {
-    Load(ServerText("Gun", {{"Fire", "", Part("cRocketShotSubEffectTemplate")}}));
+    Load(ServerText("Gun", {{"Fire", "", ShotPart("cRocketShotSubEffectTemplate")}}));
     cEffectServer& server = Shot({0, 0, 0}, {0, 0, 0});
     server.StartEffect("Fire");
     First<cRocketShotSubEffect>(server, "Fire").Tick(cRocketShotSubEffect::kTickSlot);
@@ -154,7 +168,7 @@ TEST_F(Shots, ALaterShotOfTheServerMakesItsWeaponPosValidAgainAtItsSource)
 
 TEST_F(Shots, AShellFliesItsArcStopsAfterItsDelayAndMarksItsLandingOnce)
 {
-    Load(ServerText("Gun", {{"Fire", "", Part("cBallisticShotSubEffectTemplate",
+    Load(ServerText("Gun", {{"Fire", "", ShotPart("cBallisticShotSubEffectTemplate",
                                               "DeactivateDelay = 1\nMarkerOnSurface = 1\n")}}));
     m_Host.flightTime = 1.0f;
     cEffectServer& server = Shot({0, 0, 0}, {19, 0, 0});
@@ -186,7 +200,7 @@ TEST_F(Shots, AShellFliesItsArcStopsAfterItsDelayAndMarksItsLandingOnce)
 
 TEST_F(Shots, AShellWithoutAnArcStopsOnItsFirstTickAtItsSource)
 {
-    Load(ServerText("Gun", {{"Fire", "", Part("cBallisticShotSubEffectTemplate")}}));
+    Load(ServerText("Gun", {{"Fire", "", ShotPart("cBallisticShotSubEffectTemplate")}}));
     for (float flightTime : {-1.0f, 0.0f})
     {
         m_Host.flightTime = flightTime;

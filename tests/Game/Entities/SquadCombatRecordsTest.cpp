@@ -223,13 +223,16 @@ TEST_F(SquadCombatRecords, ChoosingATargetTakesTheNearestSpreadsFireAndHonoursTh
     };
     for (const auto& c : cases)
     {
-        targets.Clear();
+        // The targeted units as a save game brings them back.
+        std::string saved;
         int key = 0;
-        const cUnit* ordered[] = {&at5, &at10, &at20};
+        const char* ordered[] = {"At5", "At10", "At20"};
         for (size_t i = 0; i < 3; ++i)
             for (int n = 0; n < c.counts[i]; ++n)
-                targets.SetTargetedUnit(key++, const_cast<cUnit*>(ordered[i]));
-        EXPECT_EQ(targets.ChooseTarget(1, enemy.get(), &unit, nullptr), c.chosen) << c.counts[0] << c.counts[1];
+                saved += (saved.empty() ? "" : "|") + std::string(ordered[i]) + "," + std::to_string(key++);
+        targets.SetTargetedUnitNames(saved.c_str());
+        EXPECT_EQ(targets.ChooseTarget(1, enemy.get(), &unit, nullptr), c.chosen) << saved;
+        EXPECT_EQ(Str(targets.GetTargetedUnitNames()), saved) << "a choice leaves them as they are";
     }
 
     host.sight->seenBy.erase({&at5, 1});
@@ -248,14 +251,15 @@ TEST_F(SquadCombatRecords, TargetedUnitNamesRoundTripAndSkipWhatIsMalformed)
     cSquadAttackTargetManager& targets = Targets(*own);
     targets.SetTargetSquadName("Enemy");
     EXPECT_EQ(targets.GetTargetSquad(), enemy.get());
-    targets.SetTargetedUnit(7, &b);
-    targets.SetTargetedUnit(-2, &a);
-    const CString text = targets.GetTargetedUnitNames();
-    EXPECT_EQ(Str(text), "A,-2|B,7");
-    targets.Clear();
-    targets.SetTargetedUnitNames(text);
+    targets.SetTargetedUnitNames("B,7|A,-2");
     EXPECT_EQ(targets.GetTargetedUnit(-2), &a);
     EXPECT_EQ(targets.GetTargetedUnit(7), &b);
+    const CString text = targets.GetTargetedUnitNames();
+    EXPECT_EQ(Str(text), "A,-2|B,7") << "written in key order";
+    targets.Clear();
+    EXPECT_EQ(targets.GetTargetedUnitCount(), 0);
+    targets.SetTargetedUnitNames(text);
+    EXPECT_EQ(Str(targets.GetTargetedUnitNames()), Str(text));
 
     const struct
     {
@@ -280,7 +284,7 @@ TEST_F(SquadCombatRecords, TargetedUnitNamesRoundTripAndSkipWhatIsMalformed)
     targets.SetTargetSquadName("Nobody");
     EXPECT_EQ(targets.GetTargetSquad(), nullptr);
     EXPECT_EQ(Str(targets.GetTargetSquadName()), "");
-    targets.SetTargetedUnit(1, &a);
+    targets.SetTargetedUnitNames("A,1");
     targets.SetTargetSquad(enemy.get());
     targets.Forget(a);
     EXPECT_EQ(targets.GetTargetedUnitCount(), 0) << "a unit that goes is forgotten";

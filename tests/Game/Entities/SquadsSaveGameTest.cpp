@@ -1,10 +1,12 @@
 // A running game of squads saved mid-command: the save game keeps the squads
 // and loads back into a world whose units hold the same state and have
-// joined their squads once.
+// joined their squads once; a save that names the units a squad already
+// fires at gives them back and keeps them.
 #include "Common/Reflection/Class.h"
 #include "Common/System/Random.h"
 #include "Common/System/Startup.h"
 #include "Common/System/TimerServer.h"
+#include "Game/AI/SquadAttackTargetManager.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/Recorder.h"
@@ -165,4 +167,30 @@ TEST(SquadsSaveGame, SquadsMidCommandComeBackWithTheirUnitsAsSaved)
     }
     game.GetWorld()->SaveGame("saves/two.sgam", "levels/squads.level");
     EXPECT_EQ(copy.Read("saves/two.entity"), copy.Read("saves/one.entity")) << "a loaded game saves as it was read";
+
+    // A save game whose squad names the members of its target squad already
+    // under its fire (as games saved by earlier versions do): they come back
+    // as saved, and the game saves them again as read.
+    std::string earlier = copy.Read("saves/one.entity");
+    const size_t section = earlier.find("[Squad0 /");
+    ASSERT_NE(section, std::string::npos);
+    for (const auto& [key, value] :
+         {std::pair<std::string, std::string>{"TargetSquadName = \"\"", "TargetSquadName = \"Squad1\""},
+          {"TargetedUnitNames = \"\"", "TargetedUnitNames = \"Unit1_2,5|Unit1_0,9\""}})
+    {
+        const size_t at = earlier.find(key, section);
+        ASSERT_NE(at, std::string::npos) << key;
+        earlier.replace(at, key.size(), value);
+    }
+    copy.Write("saves/one.entity", earlier);
+    game.LoadSavegame("saves/one.sgam", cGame::kLoadMode, "");
+    cSquad* squad = SquadNamed(game, "Squad0");
+    ASSERT_NE(squad, nullptr);
+    const auto* targets = ObjectCast<cSquadAttackTargetManager>(squad->GetAttackTargetManager());
+    ASSERT_NE(targets, nullptr);
+    EXPECT_EQ(targets->GetTargetSquad(), SquadNamed(game, "Squad1"));
+    EXPECT_EQ(targets->GetTargetedUnitCount(), 2);
+    EXPECT_EQ(Str(targets->GetTargetedUnitNames()), "Unit1_2,5|Unit1_0,9");
+    game.GetWorld()->SaveGame("saves/three.sgam", "levels/squads.level");
+    EXPECT_EQ(copy.Read("saves/three.entity"), earlier) << "saved again as it was read";
 }

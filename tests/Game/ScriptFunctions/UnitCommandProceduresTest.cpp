@@ -285,7 +285,7 @@ TEST_F(UnitCommandProcedures, AttackTargetsComeFromTheSquadsChoice)
     EXPECT_TRUE(m_Scene.TakeErrors().empty());
 }
 
-TEST_F(UnitCommandProcedures, TheSquadsChoicesSpreadOverTheTargetSquad)
+TEST_F(UnitCommandProcedures, TheSquadsChoicesLeaveItsTargetedUnitsAsTheyAre)
 {
     Join(*m_Alpha, "Alpha_2", {2, 0, 0});
     cUAttackTargetSelection selection;
@@ -298,19 +298,19 @@ TEST_F(UnitCommandProcedures, TheSquadsChoicesSpreadOverTheTargetSquad)
         cNamedObject* target = unit->GetAttackTarget().GetEntity();
         return target ? Str(target->GetName()) : "";
     };
-    // Bravo_10 is the nearest for all three; the third finds it targeted twice and takes the next.
-    EXPECT_EQ(chooseAs(0), "Bravo_10");
-    EXPECT_EQ(chooseAs(1), "Bravo_10");
-    EXPECT_EQ(chooseAs(2), "Bravo_20");
-    EXPECT_EQ(chooseAs(0), "Bravo_10") << "a member's own choice does not drive it away";
+    // Bravo_10 is the nearest for all three, and a choice marks nobody as
+    // targeted: each member takes it.
     auto* manager = static_cast<cSquadAttackTargetManager*>(m_Alpha->GetAttackTargetManager());
-    EXPECT_EQ(manager->GetTargetedUnitCount(), 3) << "one entry per choosing member";
+    for (int member : {0, 1, 2, 0})
+        EXPECT_EQ(chooseAs(member), "Bravo_10") << member;
+    EXPECT_EQ(manager->GetTargetedUnitCount(), 0) << "the choices are not written down";
+    EXPECT_EQ(Str(manager->GetTargetedUnitNames()), "") << "nor saved";
 
-    // Once the nearest is out of the fight, its attackers spread over the ones left.
+    // Once the nearest is out of the fight, the next nearest.
     Member(*m_Bravo, 1)->ModifyStatus(0, cUnit::eEnabled);
-    EXPECT_EQ(chooseAs(1), "Bravo_20");
-    EXPECT_EQ(chooseAs(0), "Bravo_30") << "Bravo_20 is already targeted twice";
-    EXPECT_EQ(chooseAs(2), "Bravo_20");
+    for (int member : {1, 0, 2})
+        EXPECT_EQ(chooseAs(member), "Bravo_20") << member;
+    EXPECT_EQ(manager->GetTargetedUnitCount(), 0);
 }
 
 TEST_F(UnitCommandProcedures, FireTakesTheStyleTheScriptLeft)

@@ -1,16 +1,20 @@
 // The files effects and the weather read, damaged in a copy of the bundled
 // tree and met by the real game on the program's own subsystems with sound
 // on: a shot's sound that is no sound file (met by the shot, or by the
-// preload of the game's start), a rocket model that is not there, a mortar
-// shell that is no model, and the demo level's rain loop that is no sound
-// file. Played, the first meeting raises the file's error to whoever
-// started the game, loaded the level or fired the shot; a shot meeting it
-// again plays without a word, and the live server of a shot that failed is
-// freed. In the editor form the designer is told once in the "Vantrel" box
+// preload of the game's start), a rocket model that is not there or whose
+// name is left empty, a mortar shell that is no model, and the demo level's
+// rain loop that is no sound file. Played, the first meeting raises the
+// file's error to whoever started the game, loaded the level or fired the
+// shot; a shot meeting it again plays without a word, and the live server
+// of a shot that failed is freed. In the editor form the designer is told once in the "Vantrel" box
 // and the game goes on without the sound or the model.
 //
 // The thunder of the demo level that is not there is the sound system's
-// own report, in its box, in either form: the level plays without it.
+// own report, in its box, in either form: the level plays without it. A
+// rocket whose chain name is left empty posts the effect its server lacks
+// on arrival, in either form, and the game plays on.
+#include "Common/Reflection/Event.h"
+#include "Common/Reflection/MessageLog.h"
 #include "Common/Reflection/NamedObject.h"
 #include "Common/System/Exception.h"
 #include "Game/App/BundledTreeTest.h"
@@ -70,6 +74,15 @@ std::function<bool(const cDamagedTree&)> NoMediaIn(const char* file)
     };
 }
 
+// The effect file's line `line` with its value left empty (as the
+// designer's property grid leaves a name cleared).
+std::function<bool(const cDamagedTree&)> EmptiedInEffects(const char* line, const char* key)
+{
+    return [=](const cDamagedTree& data) {
+        return data.Replace("inf/Effects/EffectServer.inf", line, std::string(key) + " = \"\"");
+    };
+}
+
 const cEffectMediaFault kEffectMediaFaults[] = {
     {"a shot's sound that is no sound file", NoMediaIn("sounds/effects/shot.wav"), false, "Rifle", "Shot", "shot.wav"},
     {"a shot's sound that is no sound file, preloaded", NoMediaIn("sounds/effects/shot.wav"), true, "Rifle", "Shot",
@@ -77,6 +90,10 @@ const cEffectMediaFault kEffectMediaFaults[] = {
     {"a rocket model that is not there", RemovedFile("models/effects/rocket.bmod"), false, "RocketLauncher", "Shot",
      "rocket.bmod"},
     {"a mortar shell that is no model", NoMediaIn("models/effects/shell.bmod"), false, "Mortar", "Shot", "shell.bmod"},
+    // The loader's file error, which names no file.
+    {"a rocket whose model name is left empty",
+     EmptiedInEffects("ModelName = models\\effects\\rocket.bmod", "ModelName"), false, "RocketLauncher", "Shot",
+     "File Error: "},
     {"the rain's loop that is no sound file", NoMediaIn("sounds/nature/rain_loop.wav"), false, nullptr, nullptr,
      "rain_loop.wav"},
 };
@@ -105,6 +122,31 @@ std::string RaisedByMedia(const std::function<void()>& action)
     }
     return "";
 }
+
+// Every line posted to the message log while it lives, with its kind.
+class cMessageLines : public cObject
+{
+public:
+    struct cLine
+    {
+        std::string text;
+        int kind;
+        bool operator==(const cLine&) const = default;
+    };
+
+    cMessageLines() { MessageLog.AddEvent(MakeEvent(kMessagePosted, this, &cMessageLines::OnMessage)); }
+    ~cMessageLines() override { MessageLog.RemoveEvent(kMessagePosted, this); }
+    cMessageLines(const cMessageLines&) = delete;
+    cMessageLines& operator=(const cMessageLines&) = delete;
+
+    void OnMessage(cObject* argument)
+    {
+        const auto* line = static_cast<const cLogEventArg*>(argument);
+        lines.push_back({line->text.GetString(), line->kind});
+    }
+
+    std::vector<cLine> lines;
+};
 
 // The damaged copy with sound on a stepped output, so that the game reads
 // its sounds, and the bundled effect servers released with it.
@@ -250,5 +292,28 @@ TEST(EffectMediaFaultsGame, AThunderThatIsNotThereIsTheSoundSystemsReportAndTheL
             EXPECT_TRUE(box == "Sound System Error: Can't load soundfile sounds/nature/thunder_1.wav\n" ||
                         box == "Choose an option: Press YES to debug, NO to quit")
                 << box;
+    }
+}
+
+// A rocket whose chain name is left empty: it arrives, and the effect it
+// starts there is asked of its server by that empty name, whose miss is
+// posted to the message log as an effect data error. The game plays on in
+// either form, without a box.
+TEST(EffectMediaFaultsGame, ARocketWhoseChainNameIsLeftEmptySaysSoOnArrivalAndTheGamePlaysOn)
+{
+    const cEffectMediaFault chainless = {"a rocket whose chain name is left empty",
+                                         EmptiedInEffects("ChainEffectName = Hit", "ChainEffectName"), false,
+                                         "RocketLauncher", "Shot", ""};
+    for (const bool editorForm : {false, true})
+    {
+        SCOPED_TRACE(editorForm ? "editor form" : "played");
+        cDamagedMediaTree tree;
+        ASSERT_TRUE(chainless.damage(tree.data));
+        cMessageLines messages;
+        const cMediaPlay play = PlayTheDamagedMedia(chainless, tree, editorForm);
+        EXPECT_TRUE(play.raised.empty()) << testing::PrintToString(play.raised);
+        EXPECT_TRUE(tree.data.boxes.empty()) << testing::PrintToString(tree.data.boxes);
+        const cMessageLines::cLine missed = {" not found in EffectServer:RocketLauncher", kMessageScriptError};
+        EXPECT_EQ(std::count(messages.lines.begin(), messages.lines.end(), missed), 2) << "once for each shot";
     }
 }
