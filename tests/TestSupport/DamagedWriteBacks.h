@@ -4,6 +4,10 @@
 // class name mistyped), or, for the predefined variables, whose sections
 // name no class, bytes the reader cannot read. A table's first section may
 // instead name a class the program has but the table does not hold.
+//
+// Files of many sections (table rows, effects, prototypes, and a game event's
+// file, one of the many the game's events are read from) lose only the
+// mistyped section; the files that hold one object lose all they hold.
 #pragma once
 
 #include "TestSupport/TempTree.h"
@@ -26,13 +30,19 @@ inline void PrintTo(const cWriteBack& writeBack, std::ostream* out) { *out << wr
 // A binary .inf that ends inside its header.
 inline const std::string kTruncatedBinaryInf("\xAD\xA5\xFF\xFF\x01", 5);
 
-inline const cWriteBack kWriteBacks[] = {
+// The files that hold one object, and the predefined variables.
+inline const cWriteBack kObjectWriteBacks[] = {
     {"inf/Gamelogic/MusicServer.inf", ""},
     {"inf/MusicSettings.inf", ""},
     {"inf/SoundSettings.inf", ""},
     {"inf/Gamelogic/Formations.inf", ""},
     {"inf/Gamelogic/EntityEvents.inf", ""},
     {"inf/Gamelogic/MovementSets.inf", ""},
+    {"inf/Gamelogic/GameEventsVariables.inf", kTruncatedBinaryInf},
+};
+
+// The files of many sections.
+inline const cWriteBack kSectionWriteBacks[] = {
     {"inf/Gamelogic/GlobalParameters.inf", ""},
     {"inf/Gamelogic/SoundParameters.inf", ""},
     {"inf/Gamelogic/UnitXPTable.inf", ""},
@@ -43,7 +53,6 @@ inline const cWriteBack kWriteBacks[] = {
     {"inf/Effects/EffectServer.inf", ""},
     {"inf/Prototypes/Barrel.inf", ""},
     {"inf/Gamelogic/GameEvents/Goal.Defend.Eval.inf", ""},
-    {"inf/Gamelogic/GameEventsVariables.inf", kTruncatedBinaryInf},
 };
 
 // A table given a section of another class (every table reads its file

@@ -1,5 +1,6 @@
 #include "Common/Reflection/DataFileSerializer.h"
 
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/IASection.h"
@@ -7,6 +8,27 @@
 #include "Common/System/UnreadFiles.h"
 
 #include <memory>
+
+namespace
+{
+// A section skipped for its class leaves the rest read in either form. But
+// written back, the file would lose the section: it is kept from being
+// written over. The editor form, where the data is saved, tells that once,
+// naming the file, and goes on; play has nothing to tell.
+void KeepUnwritten(const CString& fileName, const CString& skipped)
+{
+    cUnreadFiles::Add(fileName);
+    if (cDataErrors::IsEditorForm())
+        cDataErrors::Raise(cFileException(0, fileName, skipped));
+}
+} // namespace
+
+void cDataFileSerializer::ReportUnknownClass(const CString& text)
+{
+    cObjectSerializer::ReportUnknownClass(text);
+    if (m_FirstSkipped.IsEmpty())
+        m_FirstSkipped = text;
+}
 
 void cDataFileSerializer::ReportDropped(const CString& text)
 {
@@ -35,6 +57,8 @@ bool ReadDataFile(const CString& fileName,
         const std::unique_ptr<cInfAnalyzer> file = ParseWholeInf(fileName);
         read(*file->GetRoot(), serializer);
         serializer.ThrowIfDropped();
+        if (!serializer.GetFirstSkipped().IsEmpty())
+            KeepUnwritten(fileName, serializer.GetFirstSkipped());
     }
     catch (const cFileException& error)
     {

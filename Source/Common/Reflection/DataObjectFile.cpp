@@ -29,7 +29,10 @@ std::unique_ptr<cObject> ReadDataObjectFile(const CString& fileName, cClass* req
         if (!object)
         {
             serializer.ThrowIfDropped();
-            throw cFileException(0, fileName, kNoObject);
+            // Its class skipped, the section leaves nothing to go on with:
+            // the file holds only that object.
+            const CString& skipped = serializer.GetFirstSkipped();
+            throw cFileException(0, fileName, skipped.IsEmpty() ? CString(kNoObject) : skipped);
         }
         // Taken for an empty one, another object would be saved over the file.
         if (!cClass::IsDerivedFrom(required, object->GetClass()))

@@ -11,10 +11,11 @@ class cObject;
 
 // The object the file's first section makes, of the class `required` or
 // derived from it; null when the file does not exist. A file that holds no
-// section, whose first section makes no such object, or that is not read
-// whole is a broken data file (ReadDataFile): raised in play; in the editor
-// form told once and kept from being written over, the answer then being
-// what was read when it is of that class, else null.
+// section, whose first section makes no such object (one of a class this
+// program does not have, after the serializer's box, included), or that is
+// not read whole is a broken data file (ReadDataFile): raised in play; in
+// the editor form told once and kept from being written over, the answer
+// then being what was read when it is of that class, else null.
 std::unique_ptr<cObject> ReadDataObjectFile(const CString& fileName, cClass* required);
 template <class T>
 std::unique_ptr<T> ReadDataObject(const CString& fileName)

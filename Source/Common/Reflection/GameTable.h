@@ -66,10 +66,12 @@ bool IsFileReadOnly(const CString& fileName);
 // the file's attribute. A missing file reads nothing and answers false;
 // when `missingIsError` it also raises cFileNotFoundException (the file's
 // name), in the editor form told once instead, and no save puts a file in
-// its place (cUnreadFiles). A file that cannot be parsed, holds a section
-// the serializer drops or one `accept` refuses is a broken data file
-// (ReadDataFile): raised in play; in the editor form told once, with the
-// rows read kept and the file kept from being written over (cUnreadFiles).
+// its place (cUnreadFiles). A section of a class this program does not have
+// is skipped after the serializer's box, and the other rows are read
+// (ReadDataFile). A file that cannot be parsed, holds a node the serializer
+// drops for a fault of the file or a section `accept` refuses is a broken
+// data file (ReadDataFile): raised in play; in the editor form told once,
+// with the rows read kept and the file kept from being written over.
 bool ReadTableFile(const CString& fileName, bool missingIsError, bool& readOnly,
                    const std::function<bool(cObject*)>& accept);
 // Writes every row of the table, in order, under its own name; an existing

@@ -51,8 +51,8 @@ CString SectionLabel(const CString& name, const CString& keyChars)
 }
 
 // Looks the class up and makes an instance; reports and answers null when
-// it is unknown. One that cannot be made (an abstract or group class) goes
-// to ReportRefused.
+// it is unknown (ReportUnknownClass). One that cannot be made (an abstract
+// or group class) goes to ReportRefused.
 cObject* CreateByName(cObjectSerializer& serializer, const CString& className)
 {
     try
@@ -63,7 +63,7 @@ cObject* CreateByName(cObjectSerializer& serializer, const CString& className)
     {
         CString text;
         text.Format(kClassNotFound, className.GetString());
-        serializer.ReportDropped(text);
+        serializer.ReportUnknownClass(text);
     }
     catch (const cException& refused)
     {
@@ -273,6 +273,12 @@ CString cObjectSerializer::MakeSectionName(const CString& name, const cObject* o
         return Trim(label + " *");
     const CString className = object ? object->GetClass()->GetName() : CString(kNullClassName);
     return Trim(label + " : " + className);
+}
+
+void cObjectSerializer::ReportUnknownClass(const CString& text)
+{
+    if (cDataErrors::FirstMeeting(text))
+        MessageBox(text, kReportCaption, MB_OK | MB_ICONERROR);
 }
 
 void cObjectSerializer::ReportDropped(const CString& text) { MessageBox(text, kReportCaption, MB_OK | MB_ICONERROR); }

@@ -102,9 +102,14 @@ public:
     virtual CString MakeSectionName(const CString& name, const cObject* object, bool isArray);
     // The key characters of the reader list, in order.
     virtual void BuildKeyChars();
-    // Hears why a read dropped a node (its class is unknown, cannot be made
-    // by name or does not fit its property); the default shows an error box.
-    // A reader that must name the file or object being read overrides it.
+    // Hears that a section names a class this program does not have (one of
+    // another version of the program, or mistyped): the section is skipped
+    // and reading goes on with the next. The default shows the error box
+    // once in a run: files are read again at every start and level load.
+    virtual void ReportUnknownClass(const CString& text);
+    // Hears why a read dropped a node of a class it has (one that does not
+    // fit its property); the default shows an error box. A reader that must
+    // name the file or object being read overrides it.
     virtual void ReportDropped(const CString& text);
     // Hears, from inside its handler, that the section names a class that
     // cannot be made by name (an abstract or group class). Unlike a class

@@ -8,6 +8,7 @@
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/Script/ScriptFileSerializer.h"
 #include "Common/Script/ScriptServices.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Common/System/FileFinder.h"
@@ -225,7 +226,7 @@ int cESGlobalEvents::LoadEventsFromFolder(const CString& folder)
     while (finder.Next(name))
     {
         const CString path = folder + kFolderSeparator + name;
-        // Its drops are raised below: no box of the serializer before.
+        // Its faults are raised below: no box of the serializer before.
         cScriptFileSerializer serializer(path, false);
         try
         {
@@ -242,8 +243,15 @@ int cESGlobalEvents::LoadEventsFromFolder(const CString& folder)
             serializer.Refuse("the file", e.GetMessage());
         }
         dropped += serializer.GetDroppedCount();
-        // The game's events are its data: the game does not start without one.
-        if (serializer.GetDroppedCount() > 0)
+        // The game's events are its data: the game does not start without
+        // one the file holds.
+        if (!serializer.GetFirstFault().IsEmpty())
+            RaiseUnreadScriptFile(path, cFileException(0, path, serializer.GetFirstFault()));
+        // A node of a class this program does not have is skipped after its
+        // box, and the event is read without it, in either form. Written
+        // back, the folder would lose it: the editor form, where the events
+        // are saved, tells once that the file is kept.
+        else if (serializer.GetDroppedCount() > 0 && cDataErrors::IsEditorForm())
             RaiseUnreadScriptFile(path, cFileException(0, path, serializer.GetFirstDrop()));
     }
     SetSource(folder, dropped);

@@ -12,8 +12,10 @@
 // collection turns read-only so that saving cannot overwrite the file it
 // came from with less than it holds. A write-protected .events file makes
 // the collection read-only too. A file that cannot be parsed, and any of the
-// game's event files not read whole (they are its data), is also raised in
-// play as a cFileException naming it; the editor form tells it once.
+// game's event files with a fault of its own (they are its data: anything
+// but a class this program does not have, whose node the event is read
+// without), is also raised in play as a cFileException naming it; the
+// editor form tells it once.
 //
 //     cESGlobalEvents level(kLevelEventCollection);
 //     level.LoadEvents("levels\\bridge.events");

@@ -6,16 +6,29 @@
 #include "Common/System/File.h"
 #include "Common/System/UnreadFiles.h"
 
+void cScriptFileSerializer::ReportUnknownClass(const CString& text)
+{
+    cObjectSerializer::ReportUnknownClass(text);
+    Post(m_What, text);
+}
+
 void cScriptFileSerializer::ReportDropped(const CString& text)
 {
     // The serializer's box, once per cause in a run: a level's scripts are
     // read again at every start of play.
-    if (m_ShowsDrops && cDataErrors::FirstMeeting(text))
+    if (m_ShowsFaults && cDataErrors::FirstMeeting(text))
         cObjectSerializer::ReportDropped(text);
     Refuse(m_What, text);
 }
 
 void cScriptFileSerializer::Refuse(const CString& what, const CString& reason)
+{
+    if (m_FirstFault.IsEmpty())
+        m_FirstFault = what + ": " + reason;
+    Post(what, reason);
+}
+
+void cScriptFileSerializer::Post(const CString& what, const CString& reason)
 {
     if (m_Dropped++ == 0)
         m_FirstDrop = what + ": " + reason;

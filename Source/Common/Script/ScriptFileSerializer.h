@@ -4,6 +4,9 @@
 // node where it does not fit: each dropped node shows the serializer's box
 // once per cause in a run and becomes a script error naming the file and the
 // object being read, and the reader learns that the file was not read whole.
+// A node of a class this program does not have is skipped and the file read
+// on; one dropped for a fault of the file is counted apart, for a reader
+// that raises such faults.
 // A serializer is one read of its file (cUnreadFiles::cReading): a file
 // listed by an earlier read leaves the list when this one reads it whole.
 #pragma once
@@ -17,13 +20,17 @@ class cIASection;
 class cScriptFileSerializer : public cObjectSerializer
 {
 public:
-    // `showsDrops`: whether a dropped node shows the serializer's box, which
-    // a reader that raises its drops leaves out.
-    explicit cScriptFileSerializer(const CString& fileName, bool showsDrops = true)
-        : m_FileName(fileName), m_Reading(fileName), m_ShowsDrops(showsDrops)
+    // `showsFaults`: whether a node dropped for a fault of the file shows
+    // the serializer's box, which a reader that raises such faults leaves
+    // out. A class this program does not have always shows its box.
+    explicit cScriptFileSerializer(const CString& fileName, bool showsFaults = true)
+        : m_FileName(fileName), m_Reading(fileName), m_ShowsFaults(showsFaults)
     {
     }
 
+    // The serializer's box, once per cause in a run, and the script error.
+    void ReportUnknownClass(const CString& text) override;
+    // The same for a node that does not fit where it stands, a fault of the file.
     void ReportDropped(const CString& text) override;
 
     // A class that cannot be made by name: as an error of the reader below.
@@ -36,24 +43,32 @@ public:
     // once, and the answer is null.
     cObject* ReadObjectSection(cIASection* section, const CString& what);
 
-    // Reports something of the file that was refused; counts as a drop.
+    // Reports a fault of the file, something of it that was refused; counts
+    // as a drop.
     void Refuse(const CString& what, const CString& reason);
     // The same for a fault of the file itself (a section that holds no object
     // the file may hold), which then is not read whole (RaiseUnreadScriptFile).
     void RefuseUnread(const CString& what, const CString& reason);
 
+    // Every node dropped, skipped classes and faults alike: what the
+    // collection read is less than the file.
     int GetDroppedCount() const { return m_Dropped; }
-    // The first drop, as "what: reason"; empty while there is none.
+    // The first drop, and the first fault, as "what: reason"; empty while
+    // there is none.
     const CString& GetFirstDrop() const { return m_FirstDrop; }
+    const CString& GetFirstFault() const { return m_FirstFault; }
 
 private:
     void DropUnread(const CString& reason);
+    // Counts the drop and posts its script error.
+    void Post(const CString& what, const CString& reason);
 
     CString m_FileName;
     const cUnreadFiles::cReading m_Reading;
-    bool m_ShowsDrops;
+    bool m_ShowsFaults;
     CString m_What;
     CString m_FirstDrop;
+    CString m_FirstFault;
     int m_Dropped = 0;
 };
 

@@ -16,9 +16,12 @@ namespace
 cMovementCollection* g_GlobalMovements = nullptr;
 
 // Files the movements of one file's sections in the collection being
-// loaded. A section of another class, like one the serializer drops, leaves
-// the file not read whole: raised in play, told once in the editor form,
-// which goes on with the movements read (ReadDataFile).
+// loaded. A section of a class this program does not have is skipped after
+// the serializer's box. One of a class that is no movement would be linked
+// as whatever it is (a prototype would join the prototypes): like a node the
+// serializer drops for a fault of the file, it leaves the file not read
+// whole: raised in play, told once in the editor form, which goes on with
+// the movements read (ReadDataFile).
 void ReadMovementFile(const CString& path)
 {
     ReadDataFile(path, [&](cIASection& root, cDataFileSerializer& serializer) {

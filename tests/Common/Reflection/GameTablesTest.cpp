@@ -9,8 +9,10 @@
 #include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/LogChannel.h"
+#include "Common/System/UnreadFiles.h"
 #include "Platform/Win32/PathResolver.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/ShownBoxes.h"
 #include "TestSupport/ThrownMessage.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
@@ -291,6 +293,41 @@ TEST_F(GameTablesTest, ASectionOfAnotherClassIsTheFilesError)
     EXPECT_EQ(ThrownMessage([&] { goals.Load("mixed.inf"); }),
               "File Error: mixed.inf\nDetail: Section Wrong : cUnitXP is not a row of this table");
     EXPECT_EQ(goals.GetRowCount(), 1) << "the rows read stay";
+}
+
+// A row of a class this program does not have (another version's, or a
+// mistyped name) shows the serializer's box, once in a run, and is skipped;
+// the other rows are read, in either form. Written back, the file would lose
+// the row: no save replaces it, which the editor form tells once, naming the
+// file.
+TEST_F(GameTablesTest, ARowOfAnUnknownClassIsSkippedAfterItsBoxAndNoSaveReplacesTheFile)
+{
+    const std::string text = Row("Attack", "cGoalsPriority", "Agressive = 5\r\n") + Row("Ghost", "cNoSuchClass", "") +
+                             Row("Defend", "cGoalsPriority", "Defensive = 4\r\n");
+    m_Tree.Write("Inf/Gamelogic/GoalsPriorityTable.inf", text);
+    const std::string unknown = "Class cNoSuchClass Not Found In ClassRegistry! Maybe removed from project!!";
+    for (const bool editorForm : {false, true})
+    {
+        SCOPED_TRACE(editorForm ? "editor form" : "played");
+        cDataErrors::NewRun();
+        cDataErrors::Start(editorForm);
+        const cShownBoxes shown;
+        cGoalsPriorityTable goals;
+        for (int load = 0; load < 2; ++load)
+            EXPECT_EQ(ThrownMessage([&] { goals.Load(cGoalsPriorityTable::kFileName); }), "");
+        ASSERT_EQ(goals.GetRowCount(), 2) << "the rows around it are read";
+        EXPECT_EQ(goals.Get("Attack")->GetAgressive(), 5);
+        EXPECT_EQ(goals.Get("Defend")->GetDefensive(), 4);
+        EXPECT_EQ(goals.AddRow(), 3);
+        goals.Save(cGoalsPriorityTable::kFileName);
+        EXPECT_EQ(m_Tree.Read("Inf/Gamelogic/GoalsPriorityTable.inf"), text) << "the row is not lost by a save";
+        std::vector<std::string> expected = {"Error: " + unknown};
+        if (editorForm)
+            expected.push_back("Vantrel: File Error: Inf\\Gamelogic\\GoalsPriorityTable.inf\nDetail: " + unknown);
+        EXPECT_EQ(shown.boxes, expected);
+    }
+    cDataErrors::Start(false);
+    cUnreadFiles::Forget();
 }
 
 TEST_F(GameTablesTest, GlobalParameterValues)

@@ -2,6 +2,7 @@
 // reading it back, and what reading tolerates and refuses.
 #include "Common/Reflection/ObjectSerializer.h"
 #include "Common/Reflection/PropertyValue.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
@@ -232,19 +233,26 @@ TEST(ObjectSerializer, PropertyFiltersAndTheClassAttributeThatWritesEverything)
     EXPECT_EQ(serializer.GetFilters().count, 0);
 }
 
-TEST(ObjectSerializer, AnUnknownClassIsReportedAndSkippedAndReadingGoesOn)
+TEST(ObjectSerializer, AnUnknownClassIsReportedOnceInARunAndSkippedAndReadingGoesOn)
 {
+    cDataErrors::NewRun();
     cBoxRecorder boxes;
-    auto objects = ReadTree("[Gone : cRemovedClass]\r\n{\r\n Mass = 1\r\n}\r\n"
-                            "[Kept : cTestPart]\r\n{\r\n Mass = 2\r\n"
-                            "[Sub : cRemovedClass]\r\n{\r\n}\r\n}\r\n");
-    ASSERT_EQ(objects.size(), 2u);
-    EXPECT_EQ(objects[0], nullptr);
-    ASSERT_NE(objects[1], nullptr);
-    EXPECT_EQ(static_cast<cTestPart*>(objects[1].get())->GetMass(), 2.0f);
+    const char* const text = "[Gone : cRemovedClass]\r\n{\r\n Mass = 1\r\n}\r\n"
+                             "[Kept : cTestPart]\r\n{\r\n Mass = 2\r\n"
+                             "[Sub : cRemovedClass]\r\n{\r\n}\r\n}\r\n"
+                             "[Also : cRemovedClass]\r\n{\r\n}\r\n";
+    for (int read = 0; read < 2; ++read)
+    {
+        auto objects = ReadTree(text);
+        ASSERT_EQ(objects.size(), 3u);
+        EXPECT_EQ(objects[0], nullptr);
+        ASSERT_NE(objects[1], nullptr);
+        EXPECT_EQ(static_cast<cTestPart*>(objects[1].get())->GetMass(), 2.0f);
+        EXPECT_EQ(objects[2], nullptr);
+    }
     EXPECT_EQ(boxes.texts, (std::vector<std::string>{
                                "Class cRemovedClass Not Found In ClassRegistry! Maybe removed from project!!"}))
-        << "an unknown property section is skipped silently";
+        << "one box for the class in a run, however often met; an unknown property section is skipped silently";
 }
 
 TEST(ObjectSerializer, AnObjectOfTheWrongClassIsNotLinked)
@@ -265,7 +273,8 @@ TEST(ObjectSerializer, AReaderThatHearsDroppedNodesShowsNoBox)
 {
     struct cHeard : cObjectSerializer
     {
-        void ReportDropped(const CString& text) override { texts.push_back(Str(text)); }
+        void ReportUnknownClass(const CString& text) override { texts.push_back("unknown: " + Str(text)); }
+        void ReportDropped(const CString& text) override { texts.push_back("dropped: " + Str(text)); }
         std::vector<std::string> texts;
     } serializer;
     cBoxRecorder boxes;
@@ -274,8 +283,9 @@ TEST(ObjectSerializer, AReaderThatHearsDroppedNodesShowsNoBox)
              serializer);
     EXPECT_TRUE(boxes.texts.empty());
     EXPECT_EQ(serializer.texts,
-              (std::vector<std::string>{"Class cRemovedClass Not Found In ClassRegistry! Maybe removed from project!!",
-                                        "Class cTestAllTypes cannot be stored in property Parts!"}));
+              (std::vector<std::string>{
+                  "unknown: Class cRemovedClass Not Found In ClassRegistry! Maybe removed from project!!",
+                  "dropped: Class cTestAllTypes cannot be stored in property Parts!"}));
 }
 
 TEST(ObjectSerializer, HandEditedValuesReadTheWayTheFormatAlwaysHas)

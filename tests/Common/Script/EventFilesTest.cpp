@@ -9,6 +9,7 @@
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "ScriptTestSupport.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/ShownBoxes.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
 #include "TestSupport/ThrownMessage.h"
@@ -244,6 +245,60 @@ TEST_F(EventFiles, OnlyTheFirstSectionOfAnEventFileCounts)
     EXPECT_EQ(m_Game.LoadEventsFromFolder("Events"), 1);
     ASSERT_EQ(m_Game.GetCount(), 1);
     EXPECT_EQ(Str(m_Game.GetEventAt(0)->GetName()), "First");
+}
+
+// In the game's event folder, as in a level's events, a node of a class
+// this program does not have is the serializer's box, once in a run, and the
+// event is read without it, played too; the folder is not written over. A
+// node that does not fit where it stands is a fault of the file: played, it
+// is raised without a box.
+TEST_F(EventFiles, AGameEventIsReadWithoutANodeOfAnUnknownClassAfterItsBox)
+{
+    const cShownBoxes shown;
+    cDataErrors::NewRun();
+    const std::string unknown = "Class cESNoSuchThing Not Found In ClassRegistry! Maybe removed from project!!";
+    const std::string event = "[A : cESEvent]\r\n{\r\nName = A\r\n[Procedures *]\r\n{\r\n"
+                              "[: cESNoSuchThing]\r\n{\r\n}\r\n[: cESBreak]\r\n{\r\n}\r\n}\r\n}\r\n";
+    m_Tree.Write("Events/A.inf", event);
+    m_Tree.Write("Events/B.inf", "[B : cESEvent]\r\n{\r\nName = B\r\n}\r\n");
+    cESGlobalEvents again(kGameEventCollection);
+    for (cESGlobalEvents* events : {&m_Game, &again})
+        EXPECT_EQ(ThrownMessage([&] { EXPECT_EQ(events->LoadEventsFromFolder("Events"), 2); }), "");
+    ASSERT_NE(m_Game.GetEvent("A"), nullptr);
+    EXPECT_EQ(Source(*m_Game.GetEvent("A")), "Script.Break()\n") << "the rest of the event is read";
+    EXPECT_NE(m_Game.GetEvent("B"), nullptr);
+    EXPECT_EQ(shown.boxes, std::vector<std::string>{"Error: " + unknown}) << "once in a run";
+    EXPECT_EQ(TakeErrors(), std::vector<std::string>(2, "Events\\A.inf: event 'A': " + unknown));
+    EXPECT_FALSE(m_Game.SaveEventsToFolder("Events"));
+    EXPECT_EQ(m_Tree.Read("Events/A.inf"), event);
+    TakeErrors();
+
+    // The editor form, where the events are saved, also tells once that
+    // the file is kept.
+    cDataErrors::NewRun();
+    cDataErrors::Start(true);
+    for (int load = 0; load < 2; ++load)
+    {
+        cESGlobalEvents edited(kGameEventCollection);
+        edited.LoadEventsFromFolder("Events");
+        EXPECT_EQ(Source(*edited.GetEvent("A")), "Script.Break()\n");
+        EXPECT_FALSE(edited.SaveEventsToFolder("Events"));
+    }
+    cDataErrors::Start(false);
+    EXPECT_EQ(std::vector<std::string>(shown.boxes.begin() + 1, shown.boxes.end()),
+              (std::vector<std::string>{"Error: " + unknown,
+                                        "Vantrel: File Error: Events\\A.inf\nDetail: event 'A': " + unknown}));
+    EXPECT_EQ(m_Tree.Read("Events/A.inf"), event);
+    TakeErrors();
+
+    m_Tree.Write("Fits/C.inf", "[C : cESEvent]\r\n{\r\nName = C\r\n[Procedures *]\r\n{\r\n"
+                               "[: cESFIntConst]\r\n{\r\n}\r\n}\r\n}\r\n");
+    cESGlobalEvents game(kGameEventCollection);
+    EXPECT_EQ(ThrownMessage([&] { game.LoadEventsFromFolder("Fits"); }),
+              "File Error: Fits\\C.inf\nDetail: event 'C': "
+              "Class cESFIntConst cannot be stored in property Procedures!");
+    EXPECT_EQ(shown.boxes.size(), 3u) << "no box before the raise";
+    TakeErrors();
 }
 
 TEST_F(EventFiles, PredefinedVariablesReadBackAndBadSectionsAreSkipped)

@@ -6,6 +6,7 @@
 
 #include "Common/Reflection/MessageLog.h"
 #include "Common/System/DataErrors.h"
+#include "Common/System/UnreadFiles.h"
 #include "Platform/Framework/MessageBox.h"
 #include "TestSupport/DataRootGuard.h"
 #include "TestSupport/StdString.h"
@@ -93,33 +94,49 @@ TEST(MovementCollection, LoadsEveryFileOfTheFolderAndFindsMovementsByName)
 }
 
 // A section of another class is the file's error, naming the file and the
-// section: raised; in the editor form told once, the movements read kept.
-TEST(MovementCollection, ASectionOfAnotherClassIsTheFilesError)
+// section: raised; in the editor form told once, the movements read kept. A
+// section of a class the program does not have is skipped after the
+// serializer's box, played too; the editor form, where the file would be
+// written, tells once that it is kept.
+TEST(MovementCollection, ASectionOfAnotherClassIsTheFilesErrorAndOneOfAnUnknownClassIsSkipped)
 {
+    const std::string unknown = "Class cNoSuchMovement Not Found In ClassRegistry! Maybe removed from project!!";
+    const std::string notAMovement = "File Error: M\\B.inf\nDetail: Section Set : cMovementSet holds no movement";
+    const struct
+    {
+        const char* section;
+        std::string raised;                  // played
+        std::vector<std::string> played;     // the boxes
+        std::vector<std::string> editorForm; // the boxes
+    } cases[] = {
+        {"[Set : cMovementSet]\n{\nName = NotAMovement\n}\n", notAMovement, {}, {notAMovement}},
+        {"[Ghost : cNoSuchMovement]\n{\nName = Ghost\n}\n", "", {unknown},
+         {unknown, "File Error: M\\B.inf\nDetail: " + unknown}},
+    };
     const cTempTree tree;
     const cDataRootGuard root(tree.Root());
-    tree.Write("M/B.inf", "[Crawl : cMovementProps]\n{\nName = Crawl\n}\n"
-                          "[Set : cMovementSet]\n{\nName = NotAMovement\n}\n"
-                          "[Walk : cMovementProps]\n{\nName = Walk\n}\n");
     std::vector<std::string> boxes;
     const tMessageBoxHandler previous = SetMessageBoxHandler([&](const char* text, const char*, unsigned) {
         boxes.emplace_back(text);
         return IDOK;
     });
-    const std::string error = "File Error: M\\B.inf\nDetail: Section Set : cMovementSet holds no movement";
-    for (const bool editorForm : {false, true})
-    {
-        SCOPED_TRACE(editorForm ? "editor form" : "played");
-        cDataErrors::NewRun();
-        cDataErrors::Start(editorForm);
-        boxes.clear();
-        cMovementCollection movements;
-        EXPECT_EQ(ThrownMessage([&] { movements.LoadAll("M\\"); }), editorForm ? "" : error);
-        EXPECT_EQ(boxes, editorForm ? std::vector<std::string>{error} : std::vector<std::string>{});
-        EXPECT_EQ(movements.GetCount(), 2) << "the movements around it are read";
-    }
+    for (const auto& c : cases)
+        for (const bool editorForm : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.section) + (editorForm ? "editor form" : "played"));
+            tree.Write("M/B.inf", std::string("[Crawl : cMovementProps]\n{\nName = Crawl\n}\n") + c.section +
+                                      "[Walk : cMovementProps]\n{\nName = Walk\n}\n");
+            cDataErrors::NewRun();
+            cDataErrors::Start(editorForm);
+            boxes.clear();
+            cMovementCollection movements;
+            EXPECT_EQ(ThrownMessage([&] { movements.LoadAll("M\\"); }), editorForm ? "" : c.raised);
+            EXPECT_EQ(boxes, editorForm ? c.editorForm : c.played);
+            EXPECT_EQ(movements.GetCount(), 2) << "the movements around it are read";
+        }
     cDataErrors::NewRun();
     cDataErrors::Start(false);
+    cUnreadFiles::Forget();
     SetMessageBoxHandler(previous);
 }
 

@@ -45,12 +45,14 @@ public:
 
     // Empties the collection and reads every "*.inf" file of the folder: each
     // section directly under a file's root is read as an object, whose
-    // OnLinked files it. An object that is no entity is dropped with a
-    // WarningLog line. A missing folder gives an empty collection. A file
-    // that is not read whole (it cannot be parsed, or the serializer drops a
-    // node) throws cFileException naming it; in the editor form it is told
-    // once and the prototypes read from it stay. Either way a file that lost
-    // something is kept from being written over (cUnreadFiles).
+    // OnLinked files it. A missing folder gives an empty collection. A
+    // section of a class this program does not have is skipped after the
+    // serializer's box and the file is read on. A file that is not read
+    // whole (it cannot be parsed, the serializer drops a node for a fault of
+    // the file, or an object is no prototype) throws cFileException naming
+    // it; in the editor form it is told once and the prototypes read from it
+    // stay. Either way a file that lost something is kept from being written
+    // over (cUnreadFiles).
     void LoadFolder(const CString& folder);
     // Writes back the prototypes the collection's save filter does not match
     // (see above), each file in the binary form when `binary` is set, else in

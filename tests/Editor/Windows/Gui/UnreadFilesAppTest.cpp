@@ -1,12 +1,15 @@
 // The program in its editor form on a copy of the bundled tree in which the
 // designer damaged every file the editor writes back (DamagedWriteBacks.h):
-// the editor opens the demo level, he is told of each file once, and when
-// he closes the main frame no file he could not have had read is replaced.
+// the editor opens the demo level, he is told of each file once (after the
+// serializer's box for a class the program does not have), and when he
+// closes the main frame no file he could not have had read whole is
+// replaced.
 #include "TestSupport/DamagedWriteBacks.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Editor/Windows/Gui/EditorAppTest.h"
 
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,8 +18,10 @@ TEST_F(EditorAppTest, ClosingTheEditorLeavesEveryFileItCouldNotReadAsItWas)
 {
     MakeReadBackApp("", true);
     CopyDataTreeInEditorForm();
+    std::vector<cWriteBack> writeBacks(std::begin(kObjectWriteBacks), std::end(kObjectWriteBacks));
+    writeBacks.insert(writeBacks.end(), std::begin(kSectionWriteBacks), std::end(kSectionWriteBacks));
     std::map<std::string, std::string> damaged;
-    for (const cWriteBack& writeBack : kWriteBacks)
+    for (const cWriteBack& writeBack : writeBacks)
     {
         ASSERT_TRUE(Damage(tree, writeBack)) << writeBack.file;
         damaged[writeBack.file] = tree.Read(writeBack.file);
@@ -26,7 +31,7 @@ TEST_F(EditorAppTest, ClosingTheEditorLeavesEveryFileItCouldNotReadAsItWas)
     ASSERT_NE(cGame::Existing()->GetWorld(), nullptr) << "the editor opens its level";
     ASSERT_TRUE(RunFrames(2));
 
-    for (const cWriteBack& writeBack : kWriteBacks)
+    for (const cWriteBack& writeBack : writeBacks)
     {
         std::vector<std::string> told;
         for (const std::string& box : boxes)

@@ -2,18 +2,27 @@
 // inf", as the game ends), damaged in a copy of the bundled tree as a
 // designer would damage it (DamagedWriteBacks.h), and tables and a
 // movement file whose first section is of a class they do not hold.
-// Played, the start fails
-// with the reader's error, which names the file. In the editor form the
-// designer is told once, the editor starts, and what it fell back to is not
-// written over the file: after the game data is written back and the game
-// has ended, the file holds the bytes it held. A required table gone from
-// the tree is met the same way; without its network settings, or with a
-// syntax error in them, played, the program ends after their box. The audio
-// services the game read end with it.
+// A file that holds one object, whose class is mistyped, or that is not read
+// whole: played, the start fails with the reader's error, which names the
+// file. A file of many sections one of which names a class the program does
+// not have: played, the serializer's box, and the game starts with the rest.
+// In the editor form the designer is told once, the editor starts, and what
+// it fell back to is not written over the file: after the game data is
+// written back and the game has ended, the file holds the bytes it held. A
+// required table gone from the tree is met the same way; without its
+// network settings, or with a syntax error in them, played, the program ends
+// after their box. The audio services the game read end with it.
+#include "Common/Reflection/TerrainTable.h"
+#include "Common/Script/ESEvent.h"
+#include "Common/Script/ESGlobalEvents.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
+#include "Common/System/InfAnalyzer/IASection.h"
+#include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/GameObject/Subsystems.h"
 #include "Game/App/Recorder.h"
+#include "Game/App/World/PrototypeCollection.h"
 #include "Game/Audio/MusicServer.h"
 #include "Game/Audio/SoundWrapper.h"
 #include "Game/Multiplayer/MPApi.h"
@@ -60,6 +69,12 @@ std::string RaisedByStart(cTrace& trace)
     }
     return "";
 }
+
+// The serializer's box for a class the program does not have.
+std::string ClassBoxOf(const std::string& className)
+{
+    return "Error: Class " + className + " Not Found In ClassRegistry! Maybe removed from project!!";
+}
 } // namespace
 
 class UnreadFilesGame : public testing::TestWithParam<cWriteBack>
@@ -69,6 +84,35 @@ protected:
     {
         ASSERT_TRUE(Damage(data.tree, GetParam()));
         damaged = data.tree.Read(GetParam().file);
+    }
+
+    // The serializer's box for the mistyped class, when the case mistypes one.
+    std::vector<std::string> ClassBox() const
+    {
+        if (!GetParam().bytes.empty() || GetParam().otherClass)
+            return {};
+        const size_t colon = damaged.find(':', damaged.find('['));
+        return {ClassBoxOf(damaged.substr(colon + 2, damaged.find(']', colon) - colon - 2))};
+    }
+
+    // In the editor form, after the game data was written back twice and
+    // the game has ended: the serializer's box where the class is mistyped,
+    // then the designer told once, naming the file, which holds its bytes.
+    void ExpectToldOnceInTheEditorFormAndKept()
+    {
+        {
+            cGame game(RealSubsystems(trace, kEditorForm));
+            ASSERT_NE(game.GetWorld(), nullptr) << "the editor starts";
+            game.SaveGameData();
+            game.SaveGameData();
+        }
+        std::vector<std::string> boxes = ClassBox();
+        ASSERT_EQ(data.boxes.size(), boxes.size() + 1) << testing::PrintToString(data.boxes);
+        EXPECT_EQ(std::vector<std::string>(data.boxes.begin(), data.boxes.end() - 1), boxes);
+        const std::string& told = data.boxes.back();
+        EXPECT_EQ(told.rfind("Vantrel: ", 0), 0u) << told;
+        EXPECT_NE(told.find(FileName(GetParam().file)), std::string::npos) << told;
+        EXPECT_EQ(data.tree.Read(GetParam().file), damaged) << "written back twice and as the game ended";
     }
 
     const cDamagedTree data;
@@ -81,22 +125,34 @@ TEST_P(UnreadFilesGame, PlayedTheStartFailsWithTheErrorNamingTheFile)
     const std::string raised = RaisedByStart(trace);
     EXPECT_NE(raised.find(FileName(GetParam().file)), std::string::npos) << "raised: " << raised;
     EXPECT_EQ(cGame::Existing(), nullptr);
-    EXPECT_TRUE(data.boxes.empty()) << "the error is the caller's to show: " << data.boxes.front();
+    EXPECT_EQ(data.boxes, ClassBox()) << "the error is the caller's to show";
     EXPECT_EQ(data.tree.Read(GetParam().file), damaged);
 }
 
 TEST_P(UnreadFilesGame, InTheEditorFormTheDesignerIsToldOnceAndTheFileIsNotWrittenOver)
 {
+    ExpectToldOnceInTheEditorFormAndKept();
+}
+
+// A file of many sections, one of which names a class the program does not
+// have: played, the serializer's box, once, and the game starts without
+// that section; as the game ends the file keeps it.
+using SkippedSectionGame = UnreadFilesGame;
+
+TEST_P(SkippedSectionGame, PlayedTheClassBoxShowsAndTheGameStartsWithoutTheSection)
+{
     {
-        cGame game(RealSubsystems(trace, kEditorForm));
-        ASSERT_NE(game.GetWorld(), nullptr) << "the editor starts";
-        game.SaveGameData();
-        game.SaveGameData();
+        const cGame game(RealSubsystems(trace));
+        EXPECT_FALSE(cDataErrors::IsEditorForm());
+        EXPECT_EQ(data.boxes, ClassBox());
     }
-    ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
-    EXPECT_EQ(data.boxes[0].rfind("Vantrel: ", 0), 0u) << data.boxes[0];
-    EXPECT_NE(data.boxes[0].find(FileName(GetParam().file)), std::string::npos) << data.boxes[0];
-    EXPECT_EQ(data.tree.Read(GetParam().file), damaged) << "written back twice and as the game ended";
+    EXPECT_EQ(data.boxes, ClassBox()) << "nothing more as the game ends";
+    EXPECT_EQ(data.tree.Read(GetParam().file), damaged);
+}
+
+TEST_P(SkippedSectionGame, InTheEditorFormTheDesignerIsToldOnceAndTheFileIsNotWrittenOver)
+{
+    ExpectToldOnceInTheEditorFormAndKept();
 }
 
 namespace
@@ -109,8 +165,57 @@ std::string CaseName(const testing::TestParamInfo<cWriteBack>& info)
 }
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(EveryWriteBack, UnreadFilesGame, testing::ValuesIn(kWriteBacks), CaseName);
+INSTANTIATE_TEST_SUITE_P(EveryObjectWriteBack, UnreadFilesGame, testing::ValuesIn(kObjectWriteBacks), CaseName);
 INSTANTIATE_TEST_SUITE_P(ARowOfAnotherClass, UnreadFilesGame, testing::ValuesIn(kRowsOfAnotherClass), CaseName);
+INSTANTIATE_TEST_SUITE_P(EverySectionWriteBack, SkippedSectionGame, testing::ValuesIn(kSectionWriteBacks), CaseName);
+
+namespace
+{
+constexpr const char* kUnknownClassSection = "[Foo : cNoSuchClass]\r\n{\r\n}\r\n";
+constexpr const char* kSkippedPrototypeFile = "inf/Prototypes/Rifleman.inf";
+constexpr const char* kSkippedTerrainTable = "inf/Gamelogic/TerrainTable.inf";
+constexpr const char* kSkippedNodeEvent = "inf/Gamelogic/GameEvents/Unit.Command.Move.inf";
+constexpr const char* kEventProcedures = "\r\n\t[Procedures *]\r\n\t{\r\n";
+
+// How many statements the event file's text lists.
+int StatementCount(const std::string& eventFile)
+{
+    cInfAnalyzer inf;
+    inf.ReadImage("event.inf", eventFile.c_str());
+    const cIASection* procedures = inf.GetRoot()->GetSectionAt(0)->GetSection("Procedures *");
+    return procedures ? procedures->GetSectionCount() : -1;
+}
+} // namespace
+
+// A section of a class the program does not have added to a prototype file
+// and to the terrain table, and a statement of another such class put into
+// one of the game's events: played, the game starts after the serializer's
+// box for each class, once however many files name it, with every other
+// prototype, row and statement read.
+TEST(SkippedSectionsGame, UnknownClassesInAPrototypeTheTerrainTableAndAGameEventAreSkippedAndTheGameStarts)
+{
+    const cDamagedTree data;
+    const std::string terrain = data.tree.Read(kSkippedTerrainTable);
+    const std::string event = data.tree.Read(kSkippedNodeEvent);
+    data.tree.Write(kSkippedPrototypeFile, data.tree.Read(kSkippedPrototypeFile) + kUnknownClassSection);
+    data.tree.Write(kSkippedTerrainTable, terrain + kUnknownClassSection);
+    ASSERT_TRUE(data.Replace(kSkippedNodeEvent, kEventProcedures,
+                             std::string(kEventProcedures) + "\t\t[: cESNoSuchThing]\r\n\t\t{\r\n\t\t}\r\n"));
+    cTrace trace;
+    const cGame game(RecordingServices(trace));
+    EXPECT_FALSE(cDataErrors::IsEditorForm());
+    EXPECT_EQ(data.boxes,
+              (std::vector<std::string>{ClassBoxOf("cNoSuchClass"), ClassBoxOf("cESNoSuchThing")}));
+    EXPECT_NE(game.GetPrototypes()->Find("Rifleman"), nullptr);
+    size_t rows = 0;
+    for (size_t at = terrain.find(": cTerrainTableEntry]"); at != std::string::npos;
+         at = terrain.find(": cTerrainTableEntry]", at + 1))
+        ++rows;
+    EXPECT_EQ(game.GetTerrainTable()->GetRowCount(), int(rows));
+    cESEvent* move = game.GetScriptEvents()->GetEvent("Unit.Command.Move");
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->GetProcedures().Count(), StatementCount(event));
+}
 
 namespace
 {
