@@ -47,10 +47,21 @@ cDelaySubEffect::~cDelaySubEffect() { GameLogicTimerServer.RemoveCallbacks(this)
 
 void cDelaySubEffect::Start()
 {
-    cESFInt* delay = GetTemplateAs<cDelaySubEffectTemplate>().GetDelayValure();
+    const auto& definition = GetTemplateAs<cDelaySubEffectTemplate>();
+    cESFInt* delay = definition.GetDelayValure();
     m_LiveDelay = delay ? delay->GetInt(nullptr) : 0;
+    ReportCountdownFault(definition);
     GameLogicTimerServer.AddTimer(kTickSlot, this, &cDelaySubEffect::Tick);
     Hold();
+}
+
+void cDelaySubEffect::ReportCountdownFault(const cDelaySubEffectTemplate& definition) const
+{
+    if (definition.GetTitleScreen().IsEmpty())
+        return;
+    const CString fault = GetEffectHost().TextControlFault(definition.GetTitleScreen(), definition.GetTitleTextName());
+    if (!fault.IsEmpty())
+        PostErrorOnce(fault);
 }
 
 uint32_t cDelaySubEffect::Tick(int)

@@ -69,6 +69,11 @@ public:
     static void DeclareClass(cClass1& c);
 
 private:
+    // A countdown on a screen or control the GUI lacks, or on a control that
+    // shows no text, is the effect data's fault: posted the first time an
+    // effect meets it, while the delay counts on without a text.
+    void ReportCountdownFault(const cDelaySubEffectTemplate& definition) const;
+
     int m_LiveDelay = -1;
 };
 

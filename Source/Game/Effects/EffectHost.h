@@ -133,12 +133,14 @@ public:
     virtual void PlayConversation(const CString& /*name*/, int /*delay*/) {}
 
     // ------------------------------------------------ screens
-    // A control of a GUI screen, its text set only on a text control; the
-    // game raises a missing screen or control, or one that is no text, at
-    // its first meeting (tells it once in the editor form) and then does
-    // nothing with it.
+    // A control of a GUI screen, its text set only on a text control; a
+    // screen or control the GUI lacks is left alone.
     virtual void ShowControl(const CString& /*screen*/, const CString& /*control*/, bool /*shown*/) {}
     virtual void SetControlText(const CString& /*screen*/, const CString& /*control*/, const CString& /*text*/) {}
+    // What keeps the screen's control from showing a text, in the words of
+    // an effect's error line ("'<screen>' GUI screen not found."); empty
+    // when it can.
+    virtual CString TextControlFault(const CString& /*screen*/, const CString& /*control*/) const { return CString(); }
     // The selector's on-screen marker of the named image at a point.
     virtual void AddMarker(const CString& /*image*/, const tVec3<float>& /*position*/, bool /*keep*/,
                            bool /*value*/)

@@ -2,6 +2,7 @@
 
 #include "Common/Reflection/Class.h"
 #include "Common/Reflection/MessageLog.h"
+#include "Common/System/DataErrors.h"
 #include "Game/Effects/Effect.h"
 #include "Game/Effects/EffectServer.h"
 #include "Game/Effects/EffectServerTemplate.h"
@@ -32,11 +33,19 @@ void cSubEffect::LetGo()
     m_Effect.Release();
 }
 
-void cSubEffect::PostError(const CString& text) const
+CString cSubEffect::ErrorLine(const CString& text) const
 {
-    MessageLog.Post(GetClass()->GetName() + ": " + text + " (EffectServer:'" + GetServer().GetTemplate().GetName() +
-                        "', Effect:'" + m_Effect.GetTemplate().GetName() + "'",
-                    kMessageScriptError);
+    return GetClass()->GetName() + ": " + text + " (EffectServer:'" + GetServer().GetTemplate().GetName() +
+           "', Effect:'" + m_Effect.GetTemplate().GetName() + "'";
+}
+
+void cSubEffect::PostError(const CString& text) const { MessageLog.Post(ErrorLine(text), kMessageScriptError); }
+
+void cSubEffect::PostErrorOnce(const CString& text) const
+{
+    const CString line = ErrorLine(text);
+    if (cDataErrors::FirstMeeting(line))
+        MessageLog.Post(line, kMessageScriptError);
 }
 
 void cSubEffect::PostMissingParameter(const CString& name) const { PostError("'" + name + "' Param not found."); }

@@ -83,10 +83,15 @@ protected:
     // "<class>: <text> (EffectServer:'<server>', Effect:'<effect>'" to the
     // message log, kind 8.
     void PostError(const CString& text) const;
+    // PostError the first time the run meets its line: for a fault of the
+    // data that every start of a frequent effect would post again.
+    void PostErrorOnce(const CString& text) const;
     // PostError of "'<name>' Param not found.".
     void PostMissingParameter(const CString& name) const;
 
 private:
+    CString ErrorLine(const CString& text) const;
+
     cSubEffectTemplate& m_Template;
     cEffect& m_Effect;
     bool m_Running = false;

@@ -407,7 +407,7 @@ void cCreditsScreen::ReadPictures(const cIASection* images)
     for (int i = 0; images && i < images->GetItemCount(); ++i)
     {
         const cIAItem& item = *images->GetItemAt(i);
-        if (item.GetName() == "Image")
+        if (InfNamesMatch(item.Name(), "Image"))
             m_Pictures.push_back({CreditsImage(item.GetString(0)), item.GetNumber(1)});
     }
 }
@@ -433,26 +433,28 @@ void cCreditsScreen::AddPublisher(const cIASection& publisher)
     }
     const cIASection* list = publisher.GetSection("List");
     for (int j = 0; list && j < list->GetSectionCount(); ++j)
+        AddJob(*list->GetSectionAt(j), j == 0 ? kFirstJobGap : kLaterJobGap);
+}
+
+void cCreditsScreen::AddJob(const cIASection& job, float gap)
+{
+    AddSpace(gap);
+    m_Items.push_back(std::make_unique<cJob>(kJobFont, job.GetName()));
+    bool first = true;
+    for (int k = 0; k < job.GetItemCount(); ++k)
     {
-        const cIASection& job = *list->GetSectionAt(j);
-        AddSpace(j == 0 ? kFirstJobGap : kLaterJobGap);
-        m_Items.push_back(std::make_unique<cJob>(kJobFont, job.GetName()));
-        bool first = true;
-        for (int k = 0; k < job.GetItemCount(); ++k)
-        {
-            const cIAItem& item = *job.GetItemAt(k);
-            const CString kind = item.GetName();
-            if (kind == "Space")
-                AddSpace(item.GetNumber(0));
-            if (kind != "Name" && kind != "Picture")
-                continue;
-            AddSpace(first ? kFirstNameGap : kLaterNameGap);
-            first = false;
-            if (kind == "Name")
-                m_Items.push_back(std::make_unique<cAuthor>(kNameFont, item.GetString(0)));
-            else
-                m_Items.push_back(std::make_unique<cPicture>(item.GetString(0)));
-        }
+        const cIAItem& item = *job.GetItemAt(k);
+        const bool name = InfNamesMatch(item.Name(), "Name");
+        if (InfNamesMatch(item.Name(), "Space"))
+            AddSpace(item.GetNumber(0));
+        if (!name && !InfNamesMatch(item.Name(), "Picture"))
+            continue;
+        AddSpace(first ? kFirstNameGap : kLaterNameGap);
+        first = false;
+        if (name)
+            m_Items.push_back(std::make_unique<cAuthor>(kNameFont, item.GetString(0)));
+        else
+            m_Items.push_back(std::make_unique<cPicture>(item.GetString(0)));
     }
 }
 

@@ -126,6 +126,9 @@ private:
     void ReadItems(const cIASection& credits);
     void ReadPictures(const cIASection* images);
     void AddPublisher(const cIASection& publisher);
+    // A job's title after its gap, then its names, pictures and spaces; its
+    // other items are no part of the list.
+    void AddJob(const cIASection& job, float gap);
     void AddSpace(float height);
     void StartSpeech();
     void StopSpeech();

@@ -3,7 +3,8 @@
 // follow-ups (screens, the diary, chained files that show nothing, files
 // without their screen information, a chain that comes back to a file, an
 // end asked for in a chain), a scroll speed that holds the list still or
-// moves it down, and the campaign-completed screen.
+// moves it down, the file's item names in any letter case, and the
+// campaign-completed screen.
 #include "Game/Screens/CampaignCompleted.h"
 #include "Game/Screens/CreditsScreen.h"
 #include "ScreensFixture.h"
@@ -15,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -101,6 +105,53 @@ TEST_F(CreditsScreenTest, APictureIsAsLargeAsItsTextureAndFadesWithTheList)
     EXPECT_EQ(topLeft.colour, 0x7FFFFFFFu) << "white at half the opacity";
     EXPECT_EQ(VertexOf<ScreenQuadVertex>(UserDraws().back(), 1).x, 132.0f);
     EXPECT_EQ(Warnings().find("IconNoDiff"), std::string::npos) << Warnings();
+}
+
+// The names of a credits file's items are found whatever their letter case,
+// as the keys of every data file are: a file whose "Image", "Name", "Space"
+// and "Picture" are written in lower or upper case rolls the same list over
+// the same background pictures.
+TEST_F(CreditsScreenTest, ItemNamesInAnyLetterCaseRollTheSameCredits)
+{
+    WriteFile("shaders/materials/IconNoDiff.mat", ReadDataFile("shaders/materials/IconNoDiff.mat"));
+    WriteFile("gfx/seal.tga", Picture(32, 16));
+    const auto keyedAs = [](int (*change)(int)) {
+        const auto key = [change](std::string name) {
+            std::transform(name.begin(), name.end(), name.begin(), change);
+            return name;
+        };
+        return CreditsFile("Screen = \"MainMenu\"\nScrollSpeed = 50\n" + kShown,
+                           "[Image]\n{\n" + key("Image") + " = \"a.tga\", 1\n" + key("Image") + " = \"b.tga\", 1\n}\n" +
+                               "[Publisher]\n{\n[P]\n{\n[List]\n{\n[Art]\n{\n" + key("Name") + " = \"Ann\"\n" +
+                               key("Space") + " = 40\n" + key("Picture") + " = \"gfx/seal.tga\"\n}\n}\n}\n}\n");
+    };
+    const auto asWritten = [](int c) { return c; };
+    const auto lower = [](int c) { return std::tolower(c); };
+    const auto upper = [](int c) { return std::toupper(c); };
+    const std::pair<const char*, int (*)(int)> spellings[] = {{"as written", asWritten}, {"lower case", lower},
+                                                             {"upper case", upper}};
+    std::vector<float> writtenHeights;
+    for (const auto& [spelling, change] : spellings)
+    {
+        SCOPED_TRACE(spelling);
+        WriteFile("inf/Credits.inf", keyedAs(change));
+        Credits().Start(cCreditsScreen::kCreditsFile);
+        ASSERT_TRUE(Active("Credits"));
+        // 172 gap, 60 gap, job, 10 gap, Ann, 40 space, 5 gap, the picture, closing 0 gap.
+        ASSERT_EQ(Credits().GetItemCount(), 9);
+        std::vector<float> heights;
+        for (int i = 0; i < Credits().GetItemCount(); ++i)
+            heights.push_back(HeightAt(i));
+        EXPECT_EQ(heights[5], 40.0f);
+        EXPECT_EQ(heights[7], 16.0f) << "the picture";
+        if (writtenHeights.empty())
+            writtenHeights = heights;
+        EXPECT_EQ(heights, writtenHeights);
+        Credits().Advance(Now() + 1.5f);
+        EXPECT_EQ(Credits().GetPictureIndex(), 1) << "the second background follows the first";
+        Credits().Finish();
+        Screen("MainMenu").Deactivate();
+    }
 }
 
 TEST_F(CreditsScreenTest, TheListFadesOutFiveSecondsAfterItHasScrolledOutAndTheFollowUpRunsTwoSecondsLater)

@@ -8,8 +8,6 @@
 #include "Common/Scene/PredefinedPasses.h"
 #include "Common/Sound/SoundEffect3D.h"
 #include "Common/Sound/SoundEngine.h"
-#include "Common/System/DataErrors.h"
-#include "Common/System/Exception.h"
 #include "Common/Win32/GfxApi.h"
 #include "Game/Audio/Messages.h"
 #include "Game/Audio/SoundWrapper.h"
@@ -45,17 +43,10 @@ constexpr const char* kEffectSoundGroup = "Sound";
 constexpr uint32_t kEffectLineFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 static_assert(sizeof(cEffectLineVertex) == 16, "drawn as XYZ | DIFFUSE vertices");
 
-// A screen or control an effect's countdown names that the GUI lacks, or
-// cannot show text on, is the effect data's fault, met on every tick of the
-// countdown: raised (or told in the editor form) at its first meeting, after
-// which the countdown goes on without it.
-void RaiseCountdownFault(const CString& fault)
-{
-    cDataErrors::RaiseOnce(cException("Effect countdown: " + fault, kSimpleExceptionKind));
-}
-
-// The control an effect's countdown shows on.
-cPrismControl* FindEffectControl(const CString& screenName, const CString& controlName)
+// The control an effect's countdown shows on, or null with `fault` saying
+// what the GUI lacks for it. Without a GUI there is nothing to show on and
+// nothing lacking.
+cPrismControl* FindEffectControl(const CString& screenName, const CString& controlName, CString& fault)
 {
     const cPrism* prism = cPrism::Instance();
     if (!prism)
@@ -63,13 +54,19 @@ cPrismControl* FindEffectControl(const CString& screenName, const CString& contr
     const cPrismScreen* screen = prism->FindScreen(screenName);
     if (!screen)
     {
-        RaiseCountdownFault("no GUI screen " + screenName);
+        fault = "'" + screenName + "' GUI screen not found.";
         return nullptr;
     }
     cPrismControl* control = screen->FindOptionControl(controlName);
     if (!control)
-        RaiseCountdownFault("GUI screen " + screenName + " has no control " + controlName);
+        fault = "'" + controlName + "' control of GUI screen '" + screenName + "' not found.";
     return control;
+}
+
+cPrismControl* FindEffectControl(const CString& screenName, const CString& controlName)
+{
+    CString fault;
+    return FindEffectControl(screenName, controlName, fault);
 }
 } // namespace
 
@@ -230,13 +227,17 @@ void cGameEffects::ShowControl(const CString& screen, const CString& control, bo
 
 void cGameEffects::SetControlText(const CString& screen, const CString& control, const CString& text)
 {
-    cPrismControl* found = FindEffectControl(screen, control);
-    if (!found)
-        return;
-    if (auto* shown = dynamic_cast<cPrismText*>(found))
+    if (auto* shown = dynamic_cast<cPrismText*>(FindEffectControl(screen, control)))
         shown->SetText(text);
-    else
-        RaiseCountdownFault("control " + control + " of GUI screen " + screen + " is no text");
+}
+
+CString cGameEffects::TextControlFault(const CString& screen, const CString& control) const
+{
+    CString fault;
+    const cPrismControl* found = FindEffectControl(screen, control, fault);
+    if (found && !dynamic_cast<const cPrismText*>(found))
+        fault = "'" + control + "' control of GUI screen '" + screen + "' shows no text.";
+    return fault;
 }
 
 cScene* cGameEffects::GetScene() const

@@ -53,6 +53,7 @@ public:
 
     void ShowControl(const CString& screen, const CString& control, bool shown) override;
     void SetControlText(const CString& screen, const CString& control, const CString& text) override;
+    CString TextControlFault(const CString& screen, const CString& control) const override;
     // On the running world's selector; a marker not kept fades.
     void AddMarker(const CString& image, const tVec3<float>& position, bool keep, bool value) override;
 

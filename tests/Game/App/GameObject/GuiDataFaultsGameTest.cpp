@@ -10,7 +10,13 @@
 // the control, the group, the screen or the file and section; in the editor
 // form the designer is told once and the editor starts.
 // An effect's countdown whose screen or control the GUI lacks, or whose
-// control is no text, is raised by the frame that first meets it.
+// control shows no text, is a line of the message log, posted once, and
+// the countdown counts on without it.
+#include "Common/Prism/Prism.h"
+#include "Common/Prism/PrismControl.h"
+#include "Common/Prism/PrismScreen.h"
+#include "Common/Prism/PrismText.h"
+#include "Common/Reflection/MessageLog.h"
 #include "Common/System/Exception.h"
 #include "Common/Win32/RecordingFixture.h"
 #include "Game/App/BundledTreeTest.h"
@@ -27,6 +33,7 @@
 #include <cctype>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -146,18 +153,45 @@ struct cCountdownFault
     const char* what;
     const char* screen;
     const char* control;
-    const char* message;
+    const char* line; // the message log's line; null: none, the count shown
 };
 
-// The machine gun's "Fired" effect, given a countdown of two ticks shown on
-// `screen`'s `control`.
+// The text of the messages panel's control, or "" when it is none.
+std::string MessagesText(const char* control)
+{
+    const cPrismScreen* screen = cPrism::Instance()->FindScreen("MessagesScreen");
+    const auto* text = screen ? dynamic_cast<const cPrismText*>(screen->FindOptionControl(control)) : nullptr;
+    return text ? text->GetText().GetString() : "";
+}
+
+// The machine gun's "Fired" effect, given a countdown of four ticks (held
+// for 100 ms) shown on `screen`'s `control`.
 std::string CountdownFired(const cCountdownFault& fault)
 {
     return std::string("Name = Fired\r\n\t\t\tChain = \"\"\r\n\r\n\t\t\t[SubEffects *]\r\n\t\t\t{\r\n") +
-           "[: cDelaySubEffectTemplate]\r\n{\r\n[DelayValure : cESFIntConst]\r\n{\r\nValue = 2\r\n}\r\n" +
+           "[: cDelaySubEffectTemplate]\r\n{\r\n[DelayValure : cESFIntConst]\r\n{\r\nValue = 4\r\n}\r\n" +
            "TitleScreen = \"" + fault.screen + "\"\r\nTitleTextName = \"" + fault.control +
            "\"\r\nTitleText = \"%d s\"\r\n}\r\n";
 }
+
+// The lines of the script errors' kind posted to the message log while it lives.
+class cScriptErrorLines
+{
+public:
+    cScriptErrorLines() { MessageLog.AddEvent(MakeEvent(kMessagePosted, this, &cScriptErrorLines::OnMessage)); }
+    ~cScriptErrorLines() { MessageLog.RemoveEvent(kMessagePosted, this); }
+    cScriptErrorLines(const cScriptErrorLines&) = delete;
+    cScriptErrorLines& operator=(const cScriptErrorLines&) = delete;
+
+    void OnMessage(cObject* argument)
+    {
+        const auto* line = static_cast<const cLogEventArg*>(argument);
+        if (line->kind == kMessageScriptError)
+            lines.emplace_back(line->text.GetString());
+    }
+
+    std::vector<std::string> lines;
+};
 
 class EffectCountdownGame : public cRecordingGfx
 {
@@ -170,18 +204,24 @@ protected:
 };
 } // namespace
 
-// A countdown whose screen or control the GUI lacks, or whose control is no
-// text: three shots' effects count down on it, as the game's machine guns
-// start them. Played, the frame that first meets the fault raises it and the
-// frames after it go on; in the editor form the designer is told once.
-TEST_F(EffectCountdownGame, ACountdownOnNoControlIsRaisedOnceOrToldOnceInTheEditorForm)
+// A countdown whose screen or control the GUI lacks, or whose control shows
+// no text: three shots' effects count down on it, as the game's machine guns
+// start them. In either form the fault is one line of the message log, of
+// the script errors' kind, posted by the first effect that meets it; nothing
+// is raised or boxed, and each countdown holds its effect for its ticks. On
+// a text control nothing is posted and the count is shown.
+TEST_F(EffectCountdownGame, ACountdownOnNoTextControlIsPostedOnceAndCountsOn)
 {
     const cCountdownFault faults[] = {
-        {"no screen", "CountdownScreen", "Countdown", "Effect countdown: no GUI screen CountdownScreen"},
+        {"no screen", "CountdownScreen", "Countdown",
+         "cDelaySubEffect: 'CountdownScreen' GUI screen not found. (EffectServer:'MachineGun', Effect:'Fired'"},
         {"no control", "MessagesScreen", "Countdown",
-         "Effect countdown: GUI screen MessagesScreen has no control Countdown"},
-        {"a control that is no text", "MessagesScreen", "MessagesBackImage2",
-         "Effect countdown: control MessagesBackImage2 of GUI screen MessagesScreen is no text"},
+         "cDelaySubEffect: 'Countdown' control of GUI screen 'MessagesScreen' not found. "
+         "(EffectServer:'MachineGun', Effect:'Fired'"},
+        {"a control that shows no text", "MessagesScreen", "MessagesBackImage2",
+         "cDelaySubEffect: 'MessagesBackImage2' control of GUI screen 'MessagesScreen' shows no text. "
+         "(EffectServer:'MachineGun', Effect:'Fired'"},
+        {"a text control", "MessagesScreen", "MessagesTextField2", nullptr},
     };
     for (const cCountdownFault& fault : faults)
         for (const bool editorForm : {false, true})
@@ -203,7 +243,7 @@ TEST_F(EffectCountdownGame, ACountdownOnNoControlIsRaisedOnceOrToldOnceInTheEdit
                 game.LoadOrSaveLevel(kCountdownLevel, cGame::kLoadMode);
             game.StartGame();
             ASSERT_NE(game.GetWorld(), nullptr);
-            int raisingFrames = 0;
+            const cScriptErrorLines posted;
             std::string raised;
             for (int shot = 0; shot < 3; ++shot)
             {
@@ -213,21 +253,17 @@ TEST_F(EffectCountdownGame, ACountdownOnNoControlIsRaisedOnceOrToldOnceInTheEdit
                 for (int frame = 0; frame < 5; ++frame)
                 {
                     now += kCountdownFrameMs;
-                    const std::string message = ThrownMessage([&] { game.Update(); });
-                    raisingFrames += !message.empty();
-                    raised += message;
+                    raised += ThrownMessage([&] { game.Update(); });
+                    if (frame != 0)
+                        continue;
+                    EXPECT_EQ(cEffectServerCollection::Instance().GetLiveServerCount(), 1)
+                        << "the countdown holds its effect";
+                    EXPECT_EQ(MessagesText(fault.control), fault.line ? "" : "0 s");
                 }
             }
             EXPECT_EQ(cEffectServerCollection::Instance().GetLiveServerCount(), 0) << "every countdown ended";
-            if (editorForm)
-            {
-                EXPECT_EQ(raised, "");
-                ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
-                EXPECT_NE(data.boxes[0].find(fault.message), std::string::npos) << data.boxes[0];
-                continue;
-            }
-            EXPECT_EQ(raisingFrames, 1) << raised;
-            EXPECT_EQ(raised, fault.message);
+            EXPECT_EQ(raised, "");
             EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
+            EXPECT_EQ(posted.lines, fault.line ? std::vector<std::string>{fault.line} : std::vector<std::string>{});
         }
 }
