@@ -28,30 +28,25 @@ cNamedObject* PickEditedEntity(float x, float y)
     return scene ? world->GetEntities().PickAtScreenPos(*scene, x, y) : nullptr;
 }
 
+cEntityListDialog* cEditorMoverHost::Rows() const
+{
+    // Rows the list has not painted yet are filled now: the mover selects
+    // and reads them as soon as the list is shown, before its first paint.
+    if (m_EntityList)
+        m_EntityList->RefillKeepingSelection();
+    return m_EntityList;
+}
+
 void cEditorMoverHost::DeleteSelected()
 {
-    if (!m_EntityList)
-        return;
-    // The list deletes its selected rows, after its question. They are made
-    // the world's selection first (what the band and the clicks chose, and
-    // what a move or a turn would act on), over rows that show the world's
-    // entities as they are now.
-    const std::vector<cEntity*> selected = GetSelectedEntities();
-    m_EntityList->RefillIfStale();
-    ClearSelection();
-    for (cEntity* entity : selected)
-        SelectEntity(*entity);
-    m_EntityList->DeleteSelection();
+    if (cEntityListDialog* list = Rows())
+        list->DeleteSelection();
 }
 
 std::vector<cEntity*> cEditorMoverHost::GetSelectedEntities()
 {
-    std::vector<cEntity*> entities;
-    if (const cWorldSelector* selector = GetSelector())
-        for (int i = 0; i < selector->GetSelectionCount(); ++i)
-            if (auto* entity = dynamic_cast<cEntity*>(selector->GetSelected(i)))
-                entities.push_back(entity);
-    return entities;
+    const cEntityListDialog* list = Rows();
+    return list ? list->GetSelectedEntities() : std::vector<cEntity*>();
 }
 
 void cEditorMoverHost::SetEntityList(cEntityListDialog* list, std::function<void(bool)> showBar)
@@ -74,29 +69,31 @@ void cEditorMoverHost::TakeFocus()
 
 void cEditorMoverHost::ClearSelection()
 {
-    if (m_EntityList)
-        m_EntityList->DeselectAll();
+    if (cEntityListDialog* list = Rows())
+        list->DeselectAll();
     if (cWorldSelector* selector = GetSelector())
         selector->ClearSelection();
 }
 
 void cEditorMoverHost::SelectEntity(cEntity& entity)
 {
-    if (m_EntityList)
-        m_EntityList->Select(entity.GetName());
+    if (cEntityListDialog* list = Rows())
+        list->Select(entity.GetName());
     if (cWorldSelector* selector = GetSelector(); selector && !selector->IsSelected(&entity))
         selector->Select(&entity);
 }
 
 void cEditorMoverHost::ToggleEntity(cEntity& entity)
 {
+    cEntityListDialog* list = Rows();
     cWorldSelector* selector = GetSelector();
-    if (!selector)
-        return;
-    const bool select = !selector->IsSelected(&entity);
-    if (m_EntityList)
-        select ? m_EntityList->Select(entity.GetName()) : m_EntityList->Deselect(entity.GetName());
-    if (selector->IsSelected(&entity) != select)
+    // The row decides where the list shows the entity; an entity its filter
+    // hides is toggled in the world's selection alone.
+    const bool listed = list && list->FindRow(entity.GetName()) >= 0;
+    const bool select = listed ? !list->IsSelected(entity.GetName()) : selector && !selector->IsSelected(&entity);
+    if (listed)
+        select ? list->Select(entity.GetName()) : list->Deselect(entity.GetName());
+    if (selector && selector->IsSelected(&entity) != select)
         selector->ToggleSelection(&entity);
 }
 

@@ -4,12 +4,15 @@
 //
 // The rubber band is the editor screen's selection box.
 //
-// The mover's selection is the world's: the rubber band fills it, and the
-// moves and turns act on it, rows or no rows (the list paints its rows late,
-// and its filter may show only some of the selected entities). Selecting,
-// toggling and clearing select the list's rows and the world alike. Delete
-// is the list's own command on its selected rows (its question, its refusal
-// of units, its property window cleared), made the world's selection first.
+// The mover keeps two selections in step: the world's, which the rubber
+// band fills and the selection discs show, and the entity list's selected
+// rows, which the moves, turns and Delete act on. Selecting, toggling and
+// clearing select the list's rows and the world alike; an entity the list's
+// filter hides is selected in the world alone, and so is neither moved nor
+// turned nor deleted. Delete is the list's own command on its selected rows
+// (its question, its refusal of units, its property window cleared). The
+// rows are filled as the mover first needs them, whether or not the list
+// has been painted yet.
 #pragma once
 
 #include "Editor/Tools/EntityMoverTool.h"
@@ -30,16 +33,14 @@ class cEditorMoverHost : public cEntityMoverHost, public cEntityRows
 public:
     explicit cEditorMoverHost(CMainFrame& frame) : m_Frame(frame) {}
 
-    // The entity list whose rows the mover selects and deletes (null: the
-    // world's selection alone, and nothing to delete with) and how its
-    // docking bar is shown.
+    // The entity list whose rows the mover selects, moves, turns and
+    // deletes (null: none, and nothing to act on) and how its docking bar
+    // is shown.
     void SetEntityList(cEntityListDialog* list, std::function<void(bool)> showBar);
     // The "EntityInfo" window that shows the moved and turned entities (null: none).
     void SetEntityInfo(cEntityInfoDlg* info) { m_EntityInfo = info; }
 
     // ---------------------------------------------------------- cEntityRows
-    // The list's rows follow the world's selection; the selection itself is
-    // the world's, so the mover sees it also before the list was painted.
     void ShowBar(bool show) override;
     void TakeFocus() override;
     void DeleteSelected() override;
@@ -73,6 +74,9 @@ public:
     bool EditDuplicateSettings(float& xPercent, float& yPercent, float& angle) override;
 
 private:
+    // The entity list with its rows filled for the world as it is now.
+    cEntityListDialog* Rows() const;
+
     CMainFrame& m_Frame;
     cEntityListDialog* m_EntityList = nullptr;
     cEntityInfoDlg* m_EntityInfo = nullptr;

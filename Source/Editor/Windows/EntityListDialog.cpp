@@ -87,10 +87,23 @@ void cEntityListDialog::OnSelChange()
 
 // ------------------------------------------------------------------ commands
 
-cEntity* cEntityListDialog::SelectedEntityAt(int index) const
+std::vector<cEntity*> cEntityListDialog::GetSelectedEntities() const
 {
-    return GetCollection() ? ObjectCast<cEntity>(GetCollection()->Find(RowName(GetGrid()->GetSelectedRow(index))))
-                           : nullptr;
+    std::vector<cEntity*> entities;
+    if (!GetGrid() || !GetCollection())
+        return entities;
+    for (int i = 0; i < GetGrid()->GetSelectedRows(); ++i)
+        if (auto* entity = ObjectCast<cEntity>(GetCollection()->Find(RowName(GetGrid()->GetSelectedRow(i)))))
+            entities.push_back(entity);
+    return entities;
+}
+
+void cEntityListDialog::RefillKeepingSelection()
+{
+    if (IsFresh())
+        return;
+    RememberSelection();
+    RefillIfStale();
 }
 
 void cEntityListDialog::DeleteObject(const CString& name)
@@ -109,25 +122,19 @@ void cEntityListDialog::LockSelection(bool lock)
 {
     if (!GetGrid())
         return;
-    for (int i = 0; i < GetGrid()->GetSelectedRows(); ++i)
-    {
-        if (cEntity* entity = SelectedEntityAt(i))
-            entity->SetEditorFlags(lock ? entity->GetEditorFlags() | kLockedFlag : entity->GetEditorFlags() & ~kLockedFlag);
-    }
+    for (cEntity* entity : GetSelectedEntities())
+        entity->SetEditorFlags(lock ? entity->GetEditorFlags() | kLockedFlag : entity->GetEditorFlags() & ~kLockedFlag);
     RememberSelection();
     RequestRefill();
 }
 
 void cEntityListDialog::ShowSelection(bool show)
 {
-    if (!GetGrid())
-        return;
-    for (int i = 0; i < GetGrid()->GetSelectedRows(); ++i)
+    for (cEntity* entity : GetSelectedEntities())
     {
-        cEntity* entity = SelectedEntityAt(i);
-        if (entity && show)
+        if (show)
             entity->Show();
-        else if (entity)
+        else
             entity->Hide();
     }
 }
@@ -164,7 +171,8 @@ void cEntityListDialog::EditPrototype()
 {
     if (!GetGrid() || GetGrid()->GetSelectedRows() != 1 || !m_PrototypeList)
         return;
-    cEntity* entity = SelectedEntityAt(0);
+    const std::vector<cEntity*> selected = GetSelectedEntities();
+    cEntity* entity = selected.empty() ? nullptr : selected.front();
     CPropertyDialog* window = m_PrototypeList->GetPropertyWindow();
     if (!entity || !entity->GetPrototype() || !window)
         return;

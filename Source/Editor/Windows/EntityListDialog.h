@@ -10,6 +10,8 @@
 #include "Common/Reflection/PropertyFilter.h"
 #include "Editor/Windows/FilteredListDialog.h"
 
+#include <vector>
+
 class CPrototypeListDialog;
 class cEntity;
 class cWorldSelector;
@@ -47,6 +49,12 @@ public:
     void SetRowSelected(int row, bool on) override;
     COLORREF GetRowColour(cObject* object) const override;
     void DeleteObject(const CString& name) override;
+    // The entities of the selected rows, in row order; a row whose entity
+    // has gone since the rows were filled is passed over.
+    std::vector<cEntity*> GetSelectedEntities() const;
+    // Stale rows are rebuilt now, those selected before selected again
+    // where they are still shown.
+    void RefillKeepingSelection();
     // Lock or unlock the selected rows' entities; the rows stay selected.
     void LockSelection(bool lock);
     void ShowSelection(bool show);
@@ -64,8 +72,6 @@ protected:
     virtual void MoveCameraTo(const tVec3<float>& point);
 
 private:
-    cEntity* SelectedEntityAt(int index) const;
-
     bool m_FollowingGrid = false;
     CPrototypeListDialog* m_PrototypeList = nullptr;
     bool m_FollowSelection = true;

@@ -85,19 +85,19 @@ void cDialog::AddScreenEvent(cEvent* binding)
     m_Screen->GetEvents().Purge();
 }
 
-cPrismControl* cDialog::FindControl(const CString& name) const { return m_Screen ? m_Screen->FindControl(name) : nullptr; }
-
-cPrismControl* cDialog::FindBindingControl(const CString& name) const
+cPrismControl* cDialog::FindControl(const CString& name) const
 {
-    cPrismControl* control = FindControl(name);
-    if (!control && m_Screen)
-        WarnUnbound(m_Name + ": the GUI screen has no control " + name + "; its binding is skipped");
+    cPrismControl* control = m_Screen ? m_Screen->FindControl(name) : nullptr;
+    // Bound or only shown and read, a control the file lacks is left out:
+    // told once, however often the screen comes back to it.
+    if (!control && m_Screen && m_ToldMissing.insert(name.GetString()).second)
+        WarnUnbound(m_Name + ": the GUI screen has no control " + name + "; what uses it is skipped");
     return control;
 }
 
 void cDialog::SetControlEvent(const CString& control, cEvent* binding)
 {
-    cPrismControl* target = FindBindingControl(control);
+    cPrismControl* target = FindControl(control);
     if (!target)
         return delete binding;
     target->GetEvents().SetEvent(binding, kGuiEventParameter);
@@ -105,7 +105,7 @@ void cDialog::SetControlEvent(const CString& control, cEvent* binding)
 
 void cDialog::AddControlEvent(const CString& control, cEvent* binding)
 {
-    cPrismControl* target = FindBindingControl(control);
+    cPrismControl* target = FindControl(control);
     if (!target)
         return delete binding;
     target->GetEvents().AddEvent(binding);

@@ -8,7 +8,7 @@
 // A binding is set (the only live one of its key on that holder) or added
 // (beside the others). A control or hot key the GUI file lacks is logged
 // once and its binding dropped, so a screen stays usable with a partial
-// file.
+// file; so is a control the screen's code shows, fills or reads.
 //
 // The GUI screen is looked up once, and the file must hold it: a name it
 // does not hold fails the screen's construction (cDataErrors); in the
@@ -27,6 +27,8 @@
 #include "Platform/Framework/String.h"
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 class cEvent;
 class cPrismControl;
@@ -72,7 +74,8 @@ protected:
     // the group does nothing. A screen the file lacks is its own fault.
     void RequireControlGroup(const CString& group) const;
 
-    // A control of the own GUI screen as its kind, or null (missing, or of another kind).
+    // A control of the own GUI screen as its kind, or null (missing, or of
+    // another kind). A control the GUI screen lacks is logged the first time.
     cPrismControl* FindControl(const CString& name) const;
     template <class T>
     T* FindControlAs(const CString& name) const
@@ -91,9 +94,8 @@ protected:
     void Deactivate();
 
 private:
-    // The control's event holder, or null after a warning naming it.
-    cPrismControl* FindBindingControl(const CString& name) const;
-
     CString m_Name;
     cPrismScreen* m_Screen;
+    // The controls the GUI screen lacks that the log has named.
+    mutable std::set<std::string> m_ToldMissing;
 };

@@ -231,9 +231,8 @@ bool cDiary::PlayLevel(const std::function<void()>& ifNotLoaded)
     StepVisualTimers();
     if (cGame* game = cGame::Existing())
         game->GetSubsystems().FadeOutMusic(kDiaryFadeToStop, kDiaryFadeSteps);
-    // Music that has not faded after 5 s is left to end while the mission runs.
-    const uint32_t start = m_VisualClock();
-    while (DiaryMusicSounds() && m_VisualClock() - start < kMostMusicWaitMs)
+    // The music server's own step, on the visual timers, fades the song out.
+    while (DiaryMusicSounds())
         StepVisualTimers();
     return true;
 }

@@ -29,8 +29,6 @@ public:
     static constexpr const char* kName = ScreenNames::kDiary;
     static constexpr const char* kDiaryFile = "Inf\\Gamelogic\\diaryitems.inf";
     static constexpr int kImageTile = 128;
-    // The longest wait for the menu music to fade out when a mission starts.
-    static constexpr uint32_t kMostMusicWaitMs = 5000;
 
     struct cEntry
     {
@@ -49,7 +47,7 @@ public:
     void Start();
     void Back();
 
-    // The clock the music wait reads and steps the visual timers with (tests set their own).
+    // The clock the music wait steps the visual timers by (tests set their own).
     void SetVisualClock(std::function<uint32_t()> clock) { m_VisualClock = std::move(clock); }
 
     int GetEntryCount() const { return static_cast<int>(m_Entries.size()); }
@@ -68,8 +66,9 @@ private:
     void AddEntries(const cIASection& root);
     void ShowPage();
     void ReleaseImage();
-    // Loads the level and plays it, then waits for the menu music to end;
-    // false when the level could not be loaded (`ifNotLoaded` ran first).
+    // Loads the level and plays it, then waits for the menu music to end,
+    // however long its fade takes; false when the level could not be loaded
+    // (`ifNotLoaded` ran first).
     bool PlayLevel(const std::function<void()>& ifNotLoaded = {});
     void StepVisualTimers();
 

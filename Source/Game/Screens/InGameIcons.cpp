@@ -424,7 +424,13 @@ void cInGameScreen::UpdateSquadName()
     const cSquad& squad = *selected.front();
     cUnit* first = squad.GetMemberCount() > 0 ? squad.GetMember(0) : nullptr;
     const auto* props = first ? dynamic_cast<const cUnitProps*>(first->GetProps()) : nullptr;
-    text->SetText(props && props->GetFixedName() ? first->GetDisplayedName() : squad.GetDisplayedName());
+    text->SetText(props && props->GetFixedName() ? first->GetDisplayedName() : ShownSquadName(squad));
+}
+
+CString cInGameScreen::ShownSquadName(const cSquad& squad)
+{
+    const auto* origin = dynamic_cast<const cOwnedEntity*>(squad.GetPrototype());
+    return origin ? origin->GetDisplayedName() : squad.GetDisplayedName();
 }
 
 void cInGameScreen::UpdateInfoModel()

@@ -129,7 +129,7 @@ bool cInGameScreen::UpdateViewToolTip()
 CString cInGameScreen::UnitToolTip(cUnit& unit, int localSide, const cTerrainTable& table)
 {
     const auto* squad = dynamic_cast<const cSquad*>(unit.GetSquad());
-    CString text = squad ? squad->GetDisplayedName() : CString();
+    CString text = squad ? ShownSquadName(*squad) : CString();
     if (unit.HasDeadStatus())
         return text;
     if (unit.GetOwner() == localSide)

@@ -345,7 +345,14 @@ public:
     void UpdateMemberStates();
     // State 0 hides member i's image; 1 to 4 show Default, Damaged, Severe, Dead.
     void SetMemberState(int state, int member);
+    // One squad selected: "SquadName" shows its first member's name when
+    // his props fix it, else the squad's shown name.
     void UpdateSquadName();
+    // The name a squad goes by: that of the entity it is linked to (a
+    // placed squad's prototype), so that every squad placed from one
+    // prototype goes by the prototype's name. A squad linked to none is its
+    // own origin and goes by its own.
+    static CString ShownSquadName(const cSquad& squad);
     // The logo without a selection, else the squad's badge model turning in
     // the screen's own scene (the default badge for several squads).
     void UpdateInfoModel();

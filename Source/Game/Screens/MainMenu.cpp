@@ -150,7 +150,6 @@ void cMainMenu::Quit()
     if (m_Quitting)
         return;
     m_Quitting = true;
-    m_ChecksAfterClose = 0;
     if (cGameSubsystems* subsystems = Subsystems())
         subsystems->FadeOutMusic(kFadeToStop, kFadeWithSettings);
     VisualTimerServer.AddTimer(kQuitCheckSlot, this, &cMainMenu::QuitWhenSilent, 1, 1.0f);
@@ -171,11 +170,7 @@ uint32_t cMainMenu::QuitWhenSilent(int)
 {
     const cGameSubsystems* subsystems = Subsystems();
     const int state = subsystems ? subsystems->GetMusicState() : cGameSubsystems::eMusicStopped;
-    const bool sounding = state == cGameSubsystems::eMusicPlaying || state == cGameSubsystems::eMusicChanging;
-    const auto* covers = Find<cScreenCover>();
-    if (sounding && (!covers || covers->GetLetterbox().GetFadeState() >= 1.0f))
-        ++m_ChecksAfterClose;
-    if (sounding && m_ChecksAfterClose < kMostQuietChecks)
+    if (state == cGameSubsystems::eMusicPlaying || state == cGameSubsystems::eMusicChanging)
         return 0;
     PostQuitMessage(kQuitExitCode);
     return kTimerRemoveTarget;

@@ -2,9 +2,8 @@
 // campaign, scenario, multiplayer, options and credits screens, starts the
 // tutorial level, shows the program's version in the corner and ends the
 // program: "Quit" fades the music out and closes the letterbox over the
-// whole screen, and the program ends once the music is silent (or at the
-// latest 10 seconds after the bars have met); "Escape" and "Window" end it
-// at once.
+// whole screen, and the program ends once the music is silent, however long
+// its fade takes; "Escape" and "Window" end it at once.
 //
 // Each visit starts the menu music unless it already plays, and the black
 // veil over the screen lifts from the second frame the menu is drawn.
@@ -34,8 +33,6 @@ public:
     static constexpr float kQuitBarSpeed = 0.015f;
     // The visual timer slot of the check for silence (every 100 ms).
     static constexpr int kQuitCheckSlot = 12;
-    // Checks after the bars have met before the program ends with music still playing.
-    static constexpr int kMostQuietChecks = 100;
 
     cMainMenu();
     ~cMainMenu() override;
@@ -61,6 +58,4 @@ private:
 
     int m_BannerFrames = 0;
     bool m_Quitting = false;
-    // Silence checks since the letterbox closed.
-    int m_ChecksAfterClose = 0;
 };

@@ -1,7 +1,10 @@
-// The entity mover driven as the viewport drives it: Alt drags over the
-// ground (axis decision, snapping with its carried remainder), turns about
-// the common centre and about each entity, duplication beside the original,
-// click and rubber-band selection, and the keys.
+// The entity mover's arithmetic driven as the viewport drives it, over the
+// entities it is handed: Alt drags over the ground (axis decision, snapping
+// with its carried remainder), turns about the common centre and about each
+// entity, duplication beside the original, and the keys. Which entities
+// those are (the entity list's selected rows), and the click and
+// rubber-band selection that fill them, are the real list's, in the
+// editor's window tests (EntityMoverAppTest).
 #include "Editor/Tools/EntityMoverTool.h"
 
 #include "Common/Math/Heading.h"
@@ -78,7 +81,7 @@ protected:
         found == rows.end() ? rows.push_back(&entity) : (void)rows.erase(found);
     }
     void AddEntity(cEntity& entity) override { added.push_back(&entity); }
-    void SuspendRedraw(bool suspend) override { redrawSuspended = suspend; }
+    void SuspendRedraw(bool) override {}
 
     // ---------------------------------------------------------- cEntityMoverHost
     cWorldSelector* GetSelector() override { return &selector; }
@@ -86,16 +89,12 @@ protected:
     bool IsShiftDown() override { return IsKeyDown(VK_LSHIFT) || IsKeyDown(VK_RSHIFT); }
     bool IsSnapOn() override { return snap; }
     float GetGroundHeight(float x, float y) override { return x + 2 * y; }
-    cNamedObject* PickEntityAt(int, int) override { return under; }
-    cObject* FindOnScreenAt(int, int) override { return onScreen; }
-    std::vector<cNamedObject*> CollectEntities(float x0, float y0, float x1, float y1) override
-    {
-        band = {x0, y0, x1, y1};
-        return inBand;
-    }
+    cNamedObject* PickEntityAt(int, int) override { return nullptr; }
+    cObject* FindOnScreenAt(int, int) override { return nullptr; }
+    std::vector<cNamedObject*> CollectEntities(float, float, float, float) override { return {}; }
     void SetRubberBandVisible(bool visible) override { bandVisible = visible; }
-    void SetRubberBandCorners(tVec2 first, tVec2 second) override { corners = {first.x, first.y, second.x, second.y}; }
-    void SetStatusText(const CString& text) override { status = text; }
+    void SetRubberBandCorners(tVec2, tVec2) override {}
+    void SetStatusText(const CString&) override {}
     void CaptureMouse() override { captured = true; }
     void ReleaseMouse() override { captured = false; }
     void SetCameraTarget(const tVec3<float>& point) override { cameraTarget.push_back(point); }
@@ -129,14 +128,9 @@ protected:
     cHandPick pick;
     std::set<int> keys;
     bool snap = false;
-    cNamedObject* under = nullptr;
-    cObject* onScreen = nullptr;
-    std::vector<cNamedObject*> inBand;
-    std::vector<float> band, corners;
-    bool bandVisible = true, captured = false, brushCleared = false, barShown = false, redrawSuspended = false;
+    bool bandVisible = true, captured = false, brushCleared = false, barShown = false;
     bool acceptSettings = true;
     int focusCount = 0, deleteCount = 0, refreshCount = 0;
-    CString status;
     std::vector<tVec3<float>> cameraTarget;
     std::vector<std::pair<CString, CString>> warnings;
     tVec2 footprint{1, 1};
@@ -289,67 +283,6 @@ TEST_F(EntityMoverToolTest, ShiftDEditsTheDuplicationSettingsUnlessCancelled)
     EXPECT_EQ(tool.GetXAddPercent(), 50.0f);
     EXPECT_EQ(tool.GetYAddPercent(), 25.0f);
     EXPECT_EQ(tool.GetRotationStep(), 45.0f);
-}
-
-TEST_F(EntityMoverToolTest, ClicksSelectToggleAndClear)
-{
-    cEntity& crate = Place("Crate1", {0, 0, 0});
-    cEntity& other = Place("Crate2", {0, 0, 0});
-    under = &crate;
-    tool.OnMouseMove(0, 5, 5);
-    EXPECT_EQ(status, "Crate1");
-    tool.OnLButtonDown(MK_LBUTTON, 5, 5);
-    tool.OnLButtonUp(0, 5, 5);
-    EXPECT_EQ(rows, std::vector<cEntity*>{&crate});
-    EXPECT_FALSE(bandVisible);
-
-    keys = {VK_RSHIFT};
-    under = &other;
-    tool.OnLButtonDown(MK_LBUTTON, 5, 5);
-    tool.OnLButtonUp(0, 5, 5);
-    under = &crate;
-    tool.OnLButtonDown(MK_LBUTTON, 5, 5);
-    tool.OnLButtonUp(0, 5, 5);
-    EXPECT_EQ(rows, std::vector<cEntity*>{&other}) << "Shift-clicking a selected entity deselects it";
-
-    keys.clear();
-    under = nullptr;
-    tool.OnMouseMove(0, 5, 5);
-    EXPECT_EQ(status, cEntityMoverTool::kNoEntity);
-    tool.OnLButtonDown(MK_LBUTTON, 5, 5);
-    tool.OnLButtonUp(0, 5, 5);
-    EXPECT_TRUE(rows.empty()) << "a plain click on empty ground clears the selection";
-
-    under = &crate;
-    onScreen = &other;
-    tool.OnLButtonDown(MK_LBUTTON, 5, 5);
-    tool.OnLButtonUp(0, 5, 5);
-    EXPECT_EQ(rows, std::vector<cEntity*>{&other}) << "an entity drawn on screen at the cursor comes first";
-}
-
-TEST_F(EntityMoverToolTest, RubberBandAddsToTheWorldSelectionAndTheListFollows)
-{
-    cEntity& first = Place("Crate1", {1, -1, 0});
-    cEntity& second = Place("Crate2", {4, -2, 0});
-    selector.Select(&second);
-    pick.point = {5, 0, 0};
-    tool.OnLButtonDown(MK_LBUTTON, 0, 0);
-    EXPECT_TRUE(tool.IsRubberBandShown());
-    EXPECT_TRUE(bandVisible);
-    inBand = {&first};
-    MoveTo(0, -3, MK_LBUTTON);
-    EXPECT_EQ(corners, (std::vector<float>{0, -3, 5, 0}));
-    EXPECT_EQ(band, corners);
-    tool.OnLButtonUp(0, 0, 0);
-    EXPECT_EQ(rows, (std::vector<cEntity*>{&second, &first})) << "the band only adds, in selection order";
-    EXPECT_FALSE(redrawSuspended);
-    EXPECT_FALSE(bandVisible);
-    EXPECT_EQ(corners, (std::vector<float>{0, 0, 0, 0}));
-
-    // A press off the ground starts no band.
-    pick.onGround = false;
-    tool.OnLButtonDown(MK_LBUTTON, 0, 0);
-    EXPECT_FALSE(tool.IsRubberBandShown());
 }
 
 TEST_F(EntityMoverToolTest, KeysDeleteCentreTheCameraAndActivationShowsTheList)

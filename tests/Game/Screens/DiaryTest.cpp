@@ -1,8 +1,9 @@
 // The briefing diary on the game object: entries found by the level's file
 // title, pages that wrap at both ends, entries without pages left out, the
-// start that fades the music over 120 steps and waits at most 5 s for it,
-// and the way back.
+// start that fades the music over 120 steps and waits for it however long
+// it takes, and the way back.
 #include "Game/Screens/Diary.h"
+#include "Game/Audio/MusicServer.h"
 #include "Game/Screens/LevelStart.h"
 #include "ScreensFixture.h"
 
@@ -10,16 +11,37 @@
 #include "Common/Reflection/Event.h"
 #include "Common/Prism/PrismText.h"
 #include "Common/System/Exception.h"
+#include "Common/System/LogChannel.h"
+#include "TestSupport/ShownBoxes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace
 {
 constexpr const char* kDiaries = "[MISSION02]\n{\nText = \"one\", \"two\", \"three\"\n}\n"
                                  "[mission02]\n{\nText = \"second of the name\"\n}\n"
                                  "[single]\n{\nText = \"only\"\n}\n";
+
+// The music server's own step on the visual timers (slot 30, every 33 ms)
+// over a song whose fade ends at a visual time.
+struct cDiaryMusicFade
+{
+    uint32_t Step(int)
+    {
+        if (VisualTimerServer.GetSourceTime() < endsAt)
+            return 0;
+        music->keepPlaying = false;
+        music->FadeOutMusic(eChangingStyleEnum::eFadeToStop, 0);
+        return kTimerRemove;
+    }
+
+    cScreensSubsystems* music;
+    int32_t endsAt;
+};
 
 class DiaryTest : public cScreensFixture
 {
@@ -32,6 +54,8 @@ protected:
             WriteLevel(level);
         StartGame();
         Screen("LegalScreen").Deactivate();
+        // The diary's clock goes on from the visual timers' own time.
+        visual = uint32_t(VisualTimerServer.GetSourceTime());
         Diary().SetVisualClock([this] { return visual += 33; });
     }
     cDiary& Diary() { return Dialog<cDiary>(); }
@@ -86,28 +110,62 @@ TEST_F(DiaryTest, ALevelWithoutAnEntryStartsAtOnce)
     EXPECT_FALSE(Active("Diary"));
 }
 
-TEST_F(DiaryTest, StartPlaysTheLevelAndWaitsForTheMusicFiveSecondsAtMost)
+TEST_F(DiaryTest, StartPlaysTheLevelAndWaitsForTheMusicHoweverLongItsFadeTakes)
 {
     music->musicSet.Empty();
     ASSERT_TRUE(Diary().Open("levels/single.level", "PlayCampaign"));
+    const uint32_t opened = visual;
     Press("Next");
     EXPECT_FALSE(Active("Diary"));
     EXPECT_TRUE(Active("GameViewport"));
-    EXPECT_LT(visual, 100u) << "no music: no wait";
+    EXPECT_LT(visual - opened, 100u) << "no music: no wait";
     EXPECT_FALSE(Screen("Diary").IsInputBlocked());
 
+    // A fade that ends a minute after the level has started.
     Screen("GameViewport").Deactivate();
     music->keepPlaying = true;
     ASSERT_TRUE(Diary().Open("levels/single.level", "PlayCampaign"));
     const uint32_t before = visual;
+    cDiaryMusicFade fade{music, int32_t(before) + 60000};
+    VisualTimerServer.AddTimer(30, &fade, &cDiaryMusicFade::Step);
     Press("Next");
     EXPECT_TRUE(Active("GameViewport"));
     // 120 music steps, whatever fade length the player's settings hold (the
     // music server keeps that setting as it is for a fade of a given length).
     EXPECT_EQ(std::count(music->calls.begin(), music->calls.end(), "fade-out:4:120"), 2) << "at both starts";
-    EXPECT_GE(visual - before, cDiary::kMostMusicWaitMs);
-    EXPECT_LT(visual - before, cDiary::kMostMusicWaitMs + 200);
-    music->keepPlaying = false;
+    EXPECT_GE(visual - before, 60000u) << "the whole fade";
+    EXPECT_LT(visual - before, 60200u) << "and not longer";
+    EXPECT_FALSE(Screen("Diary").IsInputBlocked());
+    VisualTimerServer.RemoveCallbacks(&fade);
+}
+
+// The pages' text control missing from the GUI file: the diary opens and
+// turns its pages without it, and the warning names it once, with one box.
+TEST_F(DiaryTest, APageControlTheGuiLacksIsToldOnceAndTheRestOfThePageShows)
+{
+    std::string gui = kScreensGuiFile;
+    const size_t line = gui.find("    [DiaryText]");
+    ASSERT_NE(line, std::string::npos);
+    gui.erase(line, gui.find('\n', line) + 1 - line);
+    WriteFile("inf/prism/prism.inf", gui);
+    cShownBoxes shown;
+    std::vector<std::string> logged;
+    WarningLog.SetLineTap([&](const CString& text) { logged.push_back(Str(text)); });
+    StartGame();
+    Screen("LegalScreen").Deactivate();
+    ASSERT_TRUE(Diary().Open("levels/Mission02.level", "PlayCampaign"));
+    Press("NextPage");
+    Press("NextPage");
+    Screen("Diary").Deactivate();
+    ASSERT_TRUE(Diary().Open("levels/single.level", "PlayCampaign"));
+    WarningLog.SetLineTap(nullptr);
+
+    EXPECT_EQ(Text("PageNumber"), "1 / 1");
+    const std::string told = "Diary: the GUI screen has no control DiaryText";
+    EXPECT_EQ(std::count_if(logged.begin(), logged.end(), [&](const std::string& l) { return l.find(told) == 0; }), 1);
+    EXPECT_EQ(std::count_if(shown.boxes.begin(), shown.boxes.end(),
+                            [&](const std::string& box) { return box.find(told) != std::string::npos; }),
+              1);
 }
 
 TEST_F(DiaryTest, BackReturnsToTheOpeningScreenInTheMenus)

@@ -12,6 +12,7 @@
 #include "Game/AI/Knowledge.h"
 #include "Game/App/Camera/CameraController.h"
 #include "Game/App/World/EntityCollection.h"
+#include "Game/App/World/PrototypeCollection.h"
 #include "Game/App/World/World.h"
 #include "Game/App/World/WorldCreator.h"
 #include "Game/Entities/Squad.h"
@@ -88,6 +89,15 @@ inline std::string InGameSection()
     return text + "}\n";
 }
 
+// Squad prototypes of the game's data, each with the name its squads go
+// by, and the one formation a placed squad takes up.
+inline constexpr const char* kInGameSquadPrototypes =
+    "[AlphaSquads : cSquad]\n{\nDisplayedName = \"Alpha squad\"\n}\n"
+    "[BravoSquads : cSquad]\n{\nDisplayedName = \"Bravo squad\"\n}\n";
+inline constexpr const char* kInGameFormations =
+    "[: cFormations]\n{\n[Formations *]\n{\n[: cFormation]\n{\nName = Line\n[Positions *]\n{\n"
+    "[: cFormationPosition]\n{\nPosition = \"0,0,0\"\n}\n}\n}\n}\n}\n";
+
 inline std::string InGameGuiFile()
 {
     std::string text = kScreensGuiFile;
@@ -103,6 +113,8 @@ protected:
     {
         cScreensFixture::SetUp();
         WriteFile("inf/prism/prism.inf", GuiFile());
+        WriteFile("inf/Prototypes/InGameSquads.inf", kInGameSquadPrototypes);
+        WriteFile("inf/Gamelogic/Formations.inf", kInGameFormations);
         WriteGameData();
         gameEntities = true;
         PlayNewWorld();
@@ -133,24 +145,36 @@ protected:
     cWorldSelector& Selector() { return *World().GetSelector(); }
 
     // A squad of the side, commandable, with a living enabled member, that
-    // knows exactly the skill's commands.
+    // knows exactly the skill's commands; made alone, linked to no prototype.
     cSquad& AddSquad(const char* name, int owner = kOwn, int order = 0, const char* skill = "MOVE|STOP")
     {
-        auto* squad = static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject());
-        squad->SetName(name);
-        squad->SetOwner(owner);
-        squad->SetOrder(order);
-        squad->SetPos({float(10 + 5 * squadCount++), 20, 0});
-        World().GetEntities().AddObject(squad);
+        return Enlist(*static_cast<cSquad*>(cSquad::GetStaticClass()->CreateObject()), name, owner, order, skill);
+    }
+    // The same squad placed from a prototype of the game's, as the editor
+    // places one: a clone linked to its prototype.
+    cSquad& PlaceSquad(const char* prototype, const char* name, int owner = kOwn, int order = 0)
+    {
+        const auto* origin = ObjectCast<cSquad>(game->GetPrototypes()->Find(prototype));
+        EXPECT_NE(origin, nullptr) << prototype;
+        auto* squad = static_cast<cSquad*>(origin->Clone(&cEntity::kShareCompanions));
+        return Enlist(*squad, name, owner, order, "MOVE|STOP");
+    }
+    cSquad& Enlist(cSquad& squad, const char* name, int owner, int order, const char* skill)
+    {
+        squad.SetName(name);
+        squad.SetOwner(owner);
+        squad.SetOrder(order);
+        squad.SetPos({float(10 + 5 * squadCount++), 20, 0});
+        World().GetEntities().AddObject(&squad);
         auto* unit = static_cast<cUnit*>(cUnit::GetStaticClass()->CreateObject());
-        unit->SetName(squad->GetName() + "_member");
+        unit->SetName(squad.GetName() + "_member");
         World().GetEntities().AddObject(unit);
-        squad->JoinMember(*unit);
-        squad->SetOwner(owner);
-        squad->RefreshHided();
-        squad->SetStatus(cSquadStatusEnum::eSomeMemberEnabled);
-        squad->GetKnowledge()->SetSkill(skill);
-        return *squad;
+        squad.JoinMember(*unit);
+        squad.SetOwner(owner);
+        squad.RefreshHided();
+        squad.SetStatus(cSquadStatusEnum::eSomeMemberEnabled);
+        squad.GetKnowledge()->SetSkill(skill);
+        return squad;
     }
     static cUnit& MemberOf(const cSquad& squad) { return *squad.GetMember(0); }
 

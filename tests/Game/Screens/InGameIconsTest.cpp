@@ -12,6 +12,7 @@
 #include "Game/App/Input/Mouse.h"
 #include "Game/Screens/InGameMap.h"
 #include "Game/Entities/SquadProps.h"
+#include "Game/Entities/UnitCompanions.h"
 #include "Game/Entities/VulnerableEntityCompanions.h"
 #include "Game/Entities/Weapon.h"
 #include "Game/Entities/WeaponType.h"
@@ -124,6 +125,31 @@ TEST_F(InGameIconsTest, BarsAndMemberStatesFollowTheShareOfHitPointsLeft)
     EXPECT_FALSE(Shown("Member01State"));
     const std::string name = Str(dynamic_cast<cPrismText&>(Panel("SquadName")).GetText());
     EXPECT_EQ(name.rfind("2 ", 0), 0u) << name;
+}
+
+// One selected squad is named on the panel: a placed squad by its
+// prototype's name, whatever it was named itself, one linked to no
+// prototype by its own, and either by its first member's name while his
+// props fix it.
+TEST_F(InGameIconsTest, TheSquadNameIsThePrototypesOrTheFirstMembersWhenHisPropsFixIt)
+{
+    cSquad& placed = PlaceSquad("AlphaSquads", "Alpha");
+    placed.SetDisplayedName("First platoon");
+    MemberOf(placed).SetDisplayedName("Smith");
+    cSquad& alone = AddSquad("Charlie", kOwn, 1);
+    alone.SetDisplayedName("Charlie squad");
+    const auto shown = [this](cSquad& squad) {
+        Selector().SelectOnly(&squad);
+        InGame().Update(cInGameScreen::kRefreshSlot);
+        return Str(dynamic_cast<cPrismText&>(Panel("SquadName")).GetText());
+    };
+    EXPECT_EQ(shown(placed), "Alpha squad");
+    EXPECT_EQ(shown(alone), "Charlie squad");
+
+    auto* props = dynamic_cast<cUnitProps*>(MemberOf(placed).GetProps());
+    ASSERT_NE(props, nullptr);
+    props->SetFixedName(true);
+    EXPECT_EQ(shown(placed), "Smith");
 }
 
 TEST_F(InGameIconsTest, EnemySquadsSharingAPictureShareASlotWithTheirCount)

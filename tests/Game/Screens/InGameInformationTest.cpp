@@ -82,20 +82,28 @@ TEST_F(InGameInformationTest, GroundToolTipGivesTerrainVisibilityAndDefence)
     EXPECT_STREQ(ViewToolTip(), "#iUNKNOWN_AREA#");
 }
 
-TEST_F(InGameInformationTest, UnitToolTipNamesOwnUnitsAndOnlyTheSquadOfTheDead)
+// A placed squad goes by its prototype's name, whatever name it was given
+// itself; one made alone, linked to none, by its own.
+TEST_F(InGameInformationTest, UnitToolTipNamesTheSquadAsItsPrototypeOwnUnitsAndOnlyTheSquadOfTheDead)
 {
-    cSquad& own = AddSquad("Alpha");
-    own.SetDisplayedName("Alpha squad");
+    cSquad& own = PlaceSquad("AlphaSquads", "Alpha");
+    own.SetDisplayedName("First platoon");
     MemberOf(own).SetDisplayedName("Smith");
-    cSquad& enemy = AddSquad("Bravo", kEnemy);
-    enemy.SetDisplayedName("Bravo squad");
+    cSquad& enemy = PlaceSquad("BravoSquads", "Bravo", kEnemy);
+    enemy.SetDisplayedName("Second platoon");
     MemberOf(enemy).SetDisplayedName("Jones");
+    cSquad& alone = AddSquad("Charlie");
+    alone.SetDisplayedName("Charlie squad");
 
     PointAt(MemberOf(own).GetPos(), &MemberOf(own));
     EXPECT_FALSE(InGame().UpdateViewToolTip());
     const CString ownText = ViewToolTip();
     EXPECT_EQ(ownText.Find("Alpha squad - Smith#b##iDEFENSE#: "), 0) << ownText.GetString();
     EXPECT_NE(ownText.Find("#b##iTERRAIN#: #iOpen#"), -1) << ownText.GetString();
+
+    PointAt(MemberOf(alone).GetPos(), &MemberOf(alone));
+    InGame().UpdateViewToolTip();
+    EXPECT_EQ(ViewToolTip().Find("Charlie squad - "), 0) << ViewToolTip().GetString();
 
     PointAt(MemberOf(enemy).GetPos(), &MemberOf(enemy));
     InGame().UpdateViewToolTip();

@@ -1,6 +1,7 @@
 // The main menu on the game object: its music, the veil that lifts on the
 // second frame, the ways out (a quit that waits for the music, and the
 // quick ones), the options and the tutorial.
+#include "Game/Audio/MusicServer.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/MainMenu.h"
 #include "Game/Screens/Options.h"
@@ -106,17 +107,26 @@ TEST_F(MainMenuTest, QuitFadesTheMusicClosesTheBarsAndEndsOnceSilent)
     EXPECT_FALSE(VisualTimerServer.HasCallback(&Menu(), &cMainMenu::QuitWhenSilent));
 }
 
-TEST_F(MainMenuTest, QuitWaitsForTheMusicButNoLongerThanTenSecondsAfterTheBarsMet)
+// Music whose fade is held holds the program with it, long after the bars
+// have met; once the music has faded out and stopped, the next check ends it.
+TEST_F(MainMenuTest, QuitWaitsForTheMusicHoweverLongItsFadeTakes)
 {
     music->keepPlaying = true;
     Click("MainMenu", "Quit");
     EXPECT_TRUE(Menu().IsQuitting());
     Wait(1700);
     EXPECT_EQ(Covers().GetLetterbox().GetFadeState(), 1.0f) << "the bars meet after about 67 ticks";
-    Wait(9800);
-    EXPECT_FALSE(IsQuitPosted());
-    Wait(300);
-    EXPECT_TRUE(IsQuitPosted());
+    for (int waited = 0; waited < 60000; waited += 1000)
+    {
+        Wait(1000);
+        ASSERT_FALSE(IsQuitPosted()) << "the music still sounds after " << waited << " ms more";
+    }
+    EXPECT_TRUE(VisualTimerServer.HasCallback(&Menu(), &cMainMenu::QuitWhenSilent));
+    music->keepPlaying = false;
+    music->FadeOutMusic(eChangingStyleEnum::eFadeToStop, 0);
+    Wait(100);
+    EXPECT_TRUE(IsQuitPosted()) << "the first check after the music stopped";
+    EXPECT_FALSE(VisualTimerServer.HasCallback(&Menu(), &cMainMenu::QuitWhenSilent));
 }
 
 TEST_F(MainMenuTest, ActivatingTheMenuAgainDropsAPendingQuit)

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 // A list refills when it is painted. A loaded X server exposes a newly
 // docked pane late, and may drop the first paint: pump for up to a minute
@@ -58,6 +59,26 @@ inline void EditRow(cObjectListDialog& list, const CString& name)
     PumpFor(2);
     ReleaseKey(view->GetGridWindow(), WXK_RETURN);
     PumpFor(2);
+}
+
+// A list's rows chosen as the user clicks them: the first row made current
+// in the grid, which selects it alone, and each other added as a Ctrl click
+// adds it. The list's rows are filled first.
+inline void ClickRows(cObjectListDialog& list, const std::vector<CString>& names)
+{
+    ASSERT_TRUE(WaitForRefill(list));
+    wxGrid* view = GridView(dynamic_cast<CGridCtrl*>(list.GetGrid()));
+    ASSERT_NE(view, nullptr);
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        const int row = list.FindRow(names[i]);
+        ASSERT_GT(row, 0) << names[i].GetString();
+        if (i == 0)
+            view->SetGridCursor(row - 1, cObjectListDialog::kNameColumn);
+        else
+            view->SelectRow(row - 1, true);
+        PumpFor(2);
+    }
 }
 
 // The row of the property shown at that outline level; -1 when none is.

@@ -1,10 +1,10 @@
 // The program in its editor form on the bundled demo level, as a level
 // designer places, deletes and moves entities: a squad placed with the
 // placement tool goes with its two members whichever way it is deleted
-// (the entity list, Delete in movement mode, the object list), a member
-// that the list reaches before its squad refused on the way; Delete in
-// movement mode asks first and empties the property window that showed the
-// entity; a placement on a floor stands on the height map under it, and is
+// (the entity list, Delete in movement mode on the rows clicked in the
+// entity list, the object list), a member that the list reaches before its
+// squad refused on the way; Delete in movement mode asks first and empties
+// the property window that showed the entity; a placement on a floor stands on the height map under it, and is
 // numbered past the highest number held after its prototype's name (a
 // blank before the number skipped); the "EntityInfo" window shows where a
 // move, a turn and a button release leave the entity. In the property
@@ -170,11 +170,11 @@ TEST_F(EntityEditingAppTest, ASquadGoesWithItsMembersWhicheverWayItIsDeleted)
     DeleteFromList(editor->GetEntityList(), listed[0]);
     EXPECT_EQ(CountLeft(listed), 0) << "the squad and both its members";
 
-    // Delete in entity movement mode, on the world's selection, after the question.
+    // Delete in entity movement mode, on the list's selected rows, after the question.
     const std::vector<CString> moved = PlaceSquad();
     ASSERT_EQ(moved.size(), 3u);
     ASSERT_TRUE(Frame()->RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityMove));
-    world->GetSelector()->SelectOnly(world->GetEntities().Find(moved[0]));
+    ClickRows(editor->GetEntityList(), {moved[0]});
     Frame()->GetView().SendMessage(WM_KEYUP, VK_DELETE, 0);
     EXPECT_EQ(CountLeft(moved), 0);
 
@@ -190,9 +190,7 @@ TEST_F(EntityEditingAppTest, ASquadGoesWithItsMembersWhicheverWayItIsDeleted)
         world->GetEntities().Rename(world->GetEntities().Find(alongside[0]), squadName);
         alongside[0] = squadName;
         ASSERT_TRUE(Frame()->RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityMove));
-        world->GetSelector()->SelectOnly(world->GetEntities().Find(alongside[0]));
-        for (size_t i = 1; i < alongside.size(); ++i)
-            world->GetSelector()->Select(world->GetEntities().Find(alongside[i]));
+        ClickRows(editor->GetEntityList(), alongside);
         ASSERT_EQ(world->GetSelector()->GetSelectionCount(), 3);
         if (alongside[0] == "ZetaSquad")
             for (size_t i = 1; i < alongside.size(); ++i)
@@ -255,7 +253,8 @@ TEST_F(EntityEditingAppTest, DeleteInMovementModeAsksAndLeavesNoFreedEntityInThe
     ASSERT_EQ(ObjectCast<cEntity>(pole)->GetGroupName(), "Guards") << "the window edits the entity";
 
     ASSERT_TRUE(Frame()->RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityMove));
-    world->GetSelector()->SelectOnly(pole);
+    ClickRows(editor->GetEntityList(), {name});
+    ASSERT_TRUE(world->GetSelector()->IsSelected(pole));
     answer = IDNO;
     Frame()->GetView().SendMessage(WM_KEYUP, VK_DELETE, 0);
     ASSERT_EQ(asked.size(), 1u);
@@ -322,7 +321,8 @@ TEST_F(EntityEditingAppTest, TheEntityInfoShowsWhereAMoveATurnAndAButtonReleaseL
     auto* pole = ObjectCast<cEntity>(world->GetEntities().Find("Pole2"));
     ASSERT_NE(pole, nullptr);
     ASSERT_TRUE(Frame()->RunCommand(CMainFrame::kModeNormalCommand + CMainFrame::eEntityMove));
-    world->GetSelector()->SelectOnly(pole);
+    ClickRows(editor->GetEntityList(), {"Pole2"});
+    ASSERT_EQ(world->GetSelector()->GetSelectionCount(), 1);
     const auto shownX = [&] { return std::floor(pole->GetPos().x * 100) * 0.01f; };
     ASSERT_NEAR(info.GetPosition(0), shownX(), 1e-3f) << "filled as the selection changed";
 
