@@ -8,6 +8,10 @@
 // Files of many sections (table rows, effects, prototypes, and a game event's
 // file, one of the many the game's events are read from) lose only the
 // mistyped section; the files that hold one object lose all they hold.
+//
+// The player's own files that the game writes back (his music and sound
+// settings) are his, not the designer's: broken, they are told in the
+// player's box and the defaults stand in.
 #pragma once
 
 #include "TestSupport/TempTree.h"
@@ -33,12 +37,16 @@ inline const std::string kTruncatedBinaryInf("\xAD\xA5\xFF\xFF\x01", 5);
 // The files that hold one object, and the predefined variables.
 inline const cWriteBack kObjectWriteBacks[] = {
     {"inf/Gamelogic/MusicServer.inf", ""},
-    {"inf/MusicSettings.inf", ""},
-    {"inf/SoundSettings.inf", ""},
     {"inf/Gamelogic/Formations.inf", ""},
     {"inf/Gamelogic/EntityEvents.inf", ""},
     {"inf/Gamelogic/MovementSets.inf", ""},
     {"inf/Gamelogic/GameEventsVariables.inf", kTruncatedBinaryInf},
+};
+
+// The player's files that hold one object.
+inline const cWriteBack kPlayersWriteBacks[] = {
+    {"inf/MusicSettings.inf", ""},
+    {"inf/SoundSettings.inf", ""},
 };
 
 // The files of many sections.

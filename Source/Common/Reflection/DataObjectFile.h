@@ -1,5 +1,6 @@
-// Data files that hold one object: the first section of an .inf file read as
-// a new object, and one object written back as a file's only section.
+// Data files that hold one object, the designer's and the player's: the
+// first section of an .inf file read as a new object, and one object written
+// back as a file's only section.
 #pragma once
 
 #include "Platform/Framework/String.h"
@@ -21,6 +22,19 @@ template <class T>
 std::unique_ptr<T> ReadDataObject(const CString& fileName)
 {
     return std::unique_ptr<T>(static_cast<T*>(ReadDataObjectFile(fileName, T::GetStaticClass()).release()));
+}
+// The player's own file that holds one object (his music or sound
+// settings): the object, as ReadDataObjectFile reads it, or null when the
+// file does not exist. One that is there but not read whole, or whose first
+// section makes no such object, is his to do without in either form: the
+// box tells him that the defaults stand in for `settings`, the answer is
+// null, and the file is kept from being written over.
+std::unique_ptr<cObject> ReadPlayersObjectFile(const CString& fileName, cClass* required, const char* settings);
+template <class T>
+std::unique_ptr<T> ReadPlayersObject(const CString& fileName, const char* settings)
+{
+    return std::unique_ptr<T>(
+        static_cast<T*>(ReadPlayersObjectFile(fileName, T::GetStaticClass(), settings).release()));
 }
 // Writes the object as the file's only section, in the text form, unless
 // the file already holds exactly that text (the data tree may be read-only)

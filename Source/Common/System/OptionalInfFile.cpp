@@ -4,6 +4,7 @@
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Common/System/LogChannel.h"
 
 std::unique_ptr<cInfAnalyzer> LoadOptionalInf(const CString& path, ePathOrigin origin)
 {
@@ -24,4 +25,9 @@ std::unique_ptr<cInfAnalyzer> LoadPlayersInf(const CString& path, CString& why)
         why = error.GetMessage();
         return nullptr;
     }
+}
+
+void TellPlayersFileBroken(const CString& path, const CString& why, const char* settings)
+{
+    WarningLog.Printf("%s is broken (%s); %s are the defaults", path.GetString(), why.GetString(), settings);
 }

@@ -1,5 +1,6 @@
 // Settings files the program can run without: mplayer.dat, the Length side
-// file of a sound.
+// file of a sound, and the player's own files (his options, his name, his
+// music and sound settings).
 //
 // Their readers keep built-in defaults when the file is not there, so they
 // load it only when it exists: the .inf reader reports a missing folder
@@ -22,3 +23,7 @@ std::unique_ptr<cInfAnalyzer> LoadOptionalInf(const CString& path, ePathOrigin o
 // null when it is missing or could not be read whole; `why` then tells the
 // reader's report for a file that is there, and is empty for a missing one.
 std::unique_ptr<cInfAnalyzer> LoadPlayersInf(const CString& path, CString& why);
+// Tells the player that his file is there but broken (`why`, the reader's
+// report) and that the defaults stand in for `settings` ("the option
+// settings"): the warning box, once for each cause in a run.
+void TellPlayersFileBroken(const CString& path, const CString& why, const char* settings);

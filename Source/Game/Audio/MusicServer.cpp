@@ -181,7 +181,8 @@ void cMusicServer::Load(const CString& fileName)
 
 void cMusicServer::LoadSettings(const CString& fileName)
 {
-    std::unique_ptr<cMusicServerSettings> settings = ReadDataObject<cMusicServerSettings>(fileName);
+    std::unique_ptr<cMusicServerSettings> settings =
+        ReadPlayersObject<cMusicServerSettings>(fileName, "the music settings");
     if (!settings)
         return;
     SetSettings(settings.release());

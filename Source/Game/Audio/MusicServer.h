@@ -124,8 +124,9 @@ public:
     // and the server read (what of it could be read), else the current one,
     // stays.
     static void Load(const CString& fileName);
-    // Replaces the settings with those of the file when it exists; a broken
-    // file as for Load.
+    // Replaces the settings with those of the file when it exists. The file
+    // is the player's: one that is broken is told in a box, the settings
+    // stay as they are and the file is kept from being written over.
     void LoadSettings(const CString& fileName);
     // Writes the server (its files and sets) and the settings, each unless
     // its file could not be read in this run.

@@ -98,7 +98,8 @@ void cSoundWrapper::SetSettings(cSoundWrapperSettings* settings)
 
 void cSoundWrapper::LoadSettings(const CString& fileName)
 {
-    if (std::unique_ptr<cSoundWrapperSettings> settings = ReadDataObject<cSoundWrapperSettings>(fileName))
+    if (std::unique_ptr<cSoundWrapperSettings> settings =
+            ReadPlayersObject<cSoundWrapperSettings>(fileName, "the sound settings"))
         SetSettings(settings.release());
 }
 

@@ -92,7 +92,11 @@ public:
     void SetEntryFlag(int id, bool keep);
     void SetEntryPosition(int id, const tVec3<float>& position);
     void UpdateEntry3D(int id);
+    // Replaces the settings with those of the file when it exists. The file
+    // is the player's: one that is broken is told in a box, the settings
+    // stay as they are and the file is kept from being written over.
     void LoadSettings(const CString& fileName);
+    // Writes the settings unless the file could not be read in this run.
     void SaveSettings(const CString& fileName);
     // The visual timer callback: drops the ended entries not kept.
     uint32_t Update(int slot);

@@ -50,8 +50,7 @@ void cOptionSettings::Read()
         m_InfFile = LoadPlayersInf(m_FileName, why);
         if (!why.IsEmpty())
         {
-            WarningLog.Printf("%s is broken (%s); the option settings are the defaults", m_FileName.GetString(),
-                              why.GetString());
+            TellPlayersFileBroken(m_FileName, why, "the option settings");
             m_FileBroken = true;
         }
     }

@@ -3,7 +3,8 @@
 // the editor opens the demo level, he is told of each file once (after the
 // serializer's box for a class the program does not have), and when he
 // closes the main frame no file he could not have had read whole is
-// replaced.
+// replaced. The player's music and sound settings, damaged alike, are told
+// in the player's box.
 #include "TestSupport/DamagedWriteBacks.h"
 
 // Last: wx's headers define names of ours as macros.
@@ -20,6 +21,8 @@ TEST_F(EditorAppTest, ClosingTheEditorLeavesEveryFileItCouldNotReadAsItWas)
     CopyDataTreeInEditorForm();
     std::vector<cWriteBack> writeBacks(std::begin(kObjectWriteBacks), std::end(kObjectWriteBacks));
     writeBacks.insert(writeBacks.end(), std::begin(kSectionWriteBacks), std::end(kSectionWriteBacks));
+    const size_t designers = writeBacks.size();
+    writeBacks.insert(writeBacks.end(), std::begin(kPlayersWriteBacks), std::end(kPlayersWriteBacks));
     std::map<std::string, std::string> damaged;
     for (const cWriteBack& writeBack : writeBacks)
     {
@@ -31,14 +34,15 @@ TEST_F(EditorAppTest, ClosingTheEditorLeavesEveryFileItCouldNotReadAsItWas)
     ASSERT_NE(cGame::Existing()->GetWorld(), nullptr) << "the editor opens its level";
     ASSERT_TRUE(RunFrames(2));
 
-    for (const cWriteBack& writeBack : writeBacks)
+    for (size_t i = 0; i < writeBacks.size(); ++i)
     {
+        const cWriteBack& writeBack = writeBacks[i];
         std::vector<std::string> told;
         for (const std::string& box : boxes)
             if (box.find(FileName(writeBack.file)) != std::string::npos)
                 told.push_back(box);
         ASSERT_EQ(told.size(), 1u) << writeBack.file << ": " << testing::PrintToString(boxes);
-        EXPECT_EQ(told[0].rfind("Vantrel: ", 0), 0u) << told[0];
+        EXPECT_EQ(told[0].rfind(i < designers ? "Vantrel: " : "WARNING: ", 0), 0u) << told[0];
     }
 
     Frame()->SendMessage(WM_CLOSE);

@@ -11,7 +11,10 @@
 // written back and the game has ended, the file holds the bytes it held. A
 // required table gone from the tree is met the same way; without its
 // network settings, or with a syntax error in them, played, the program ends
-// after their box. The audio services the game read end with it.
+// after their box. The player's own files (his options, his music and sound
+// settings) broken: the box says so, and the game starts on the defaults,
+// which are not written over them. The audio services the game read end
+// with it.
 #include "Common/Reflection/TerrainTable.h"
 #include "Common/Script/ESEvent.h"
 #include "Common/Script/ESGlobalEvents.h"
@@ -363,23 +366,77 @@ TEST(MultiplayerSettingsDeathTest, WithBrokenNetworkSettingsPlayEndsAfterTheBoxA
                 << fault.box << (editorForm ? ", editor form" : ", played");
 }
 
-// The player's options are his own: a file with a syntax error or with
-// nothing in it shows the box that says so, gives the defaults, and they are
-// not written over it as the game ends.
-TEST(UnreadOptionsGame, BrokenOptionsAreToldAndNotReplacedByTheDefaultsAsTheGameEnds)
+namespace
 {
-    for (const std::string broken : {"MusicVolume = 30\n}\n}\n", ""})
+struct cBrokenPlayersFile
+{
+    const char* file;
+    std::string bytes;
+    const char* unknownClass = nullptr; // the class the bytes name that the program does not have
+};
+
+// The player's own files (his options, his music and his sound settings),
+// each broken as a file can be: a syntax error, nothing in it, its first
+// section of a class the program does not have or of another one. Each
+// start meets all three, each broken its own way. What the broken bytes set
+// is no default, so that a file read in part would show.
+const std::vector<cBrokenPlayersFile> kBrokenPlayersFiles[] = {
+    {{cOptionSettings::kFileName, "MusicVolume = 30\n}\n}\n"},
+     {"inf/MusicSettings.inf", ""},
+     {"inf/SoundSettings.inf", "[SoundWrapperSettings : cNoSuchSettings]\n{\nMasterVolume = 30\n}\n",
+      "cNoSuchSettings"}},
+    {{cOptionSettings::kFileName, ""},
+     {"inf/MusicSettings.inf", "[MusicServerSettings : cMusicServerSettings]\n{\nMasterMusicVolume = 30\n}\n}\n"},
+     {"inf/SoundSettings.inf", "[SoundWrapperSettings : cMusicServerSettings]\n{\nMasterVolume = 30\n}\n"}},
+};
+
+// How many of the boxes hold `part`.
+size_t BoxesHolding(const std::vector<std::string>& boxes, const std::string& part)
+{
+    return size_t(std::count_if(boxes.begin(), boxes.end(),
+                                [&part](const std::string& box) { return box.find(part) != std::string::npos; }));
+}
+} // namespace
+
+// The player's files are his own: played, each one that is broken shows the
+// box that says so (after the serializer's box for a class the program does
+// not have), the game starts on the defaults, and they are not written over
+// it as the game ends.
+TEST(UnreadPlayersFilesGame, BrokenOnesAreToldTheGameStartsOnTheDefaultsAndTheyAreNotWrittenOverAsItEnds)
+{
+    const cMusicServerSettings musicDefaults;
+    const cSoundWrapperSettings soundDefaults;
+    for (const std::vector<cBrokenPlayersFile>& broken : kBrokenPlayersFiles)
     {
         const cDamagedTree data;
-        data.tree.Write(cOptionSettings::kFileName, broken);
+        for (const cBrokenPlayersFile& file : broken)
+            data.tree.Write(file.file, file.bytes);
+        std::vector<std::string> classBoxes;
+        for (const cBrokenPlayersFile& file : broken)
+            if (file.unknownClass)
+                classBoxes.push_back(ClassBoxOf(file.unknownClass));
         cTrace trace;
         {
             const cGame game(RealSubsystems(trace));
-            EXPECT_EQ(game.GetOptionSettings().MusicVolumeRef(), 100) << broken;
+            EXPECT_FALSE(cDataErrors::IsEditorForm());
+            EXPECT_EQ(game.GetOptionSettings().MusicVolumeRef(), 100);
+            const cMusicServerSettings& music = *cMusicServer::Existing()->GetSettings();
+            EXPECT_EQ(music.GetNoSound(), musicDefaults.GetNoSound());
+            EXPECT_EQ(music.GetMasterMusicVolume(), musicDefaults.GetMasterMusicVolume());
+            EXPECT_EQ(music.GetFadeSpeed(), musicDefaults.GetFadeSpeed());
+            const cSoundWrapperSettings& sound = *cSoundWrapper::Existing()->GetSettings();
+            EXPECT_EQ(sound.GetMasterVolume(), soundDefaults.GetMasterVolume());
+            EXPECT_EQ(sound.GetMasterSpeechVolume(), soundDefaults.GetMasterSpeechVolume());
         }
-        ASSERT_EQ(data.boxes.size(), 1u) << broken;
-        EXPECT_NE(data.boxes[0].find("options.inf is broken"), std::string::npos) << data.boxes[0];
-        EXPECT_EQ(data.tree.Read(cOptionSettings::kFileName), broken);
+        ASSERT_EQ(data.boxes.size(), broken.size() + classBoxes.size()) << testing::PrintToString(data.boxes);
+        for (const std::string& classBox : classBoxes)
+            EXPECT_EQ(BoxesHolding(data.boxes, classBox), 1u) << testing::PrintToString(data.boxes);
+        for (const cBrokenPlayersFile& file : broken)
+        {
+            const std::string told = FileName(file.file) + " is broken";
+            EXPECT_EQ(BoxesHolding(data.boxes, told), 1u) << told << ": " << testing::PrintToString(data.boxes);
+            EXPECT_EQ(data.tree.Read(file.file), file.bytes) << file.file;
+        }
     }
 }
 
