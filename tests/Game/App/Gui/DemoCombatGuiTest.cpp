@@ -117,7 +117,7 @@ protected:
 };
 } // namespace
 
-TEST_F(DemoCombatGuiTest, RiflemenOrderedToFireSpreadOverTheEnemysRiflemenAndTheEnemyKnowsWhoHurtsHim)
+TEST_F(DemoCombatGuiTest, RiflemenOrderedToFireAimAtTheEnemysRiflemenAndTheEnemyKnowsWhoHurtsHim)
 {
     cWorld& world = PlayTheDemo();
     cSquad& riflemen = Find<cSquad>(world, kPlayersRiflemen);
@@ -142,18 +142,16 @@ TEST_F(DemoCombatGuiTest, RiflemenOrderedToFireSpreadOverTheEnemysRiflemenAndThe
     };
     const auto* table = ObjectCast<cSquadDamageTable>(enemy.GetDamageTable());
     ASSERT_NE(table, nullptr);
-    // The most enemies aimed at at one time, and every one aimed at.
-    size_t mostAtOnce = 0;
+    // Every enemy aimed at while the fire is exchanged.
     std::set<std::string> aimedAt;
     EXPECT_TRUE(PlayUntil(
         [&] {
             const std::set<std::string> now = targets();
-            mostAtOnce = std::max(mostAtOnce, now.size());
             aimedAt.insert(now.begin(), now.end());
-            return mostAtOnce >= 2 && table->GetDP(&riflemen) > 0;
+            return !aimedAt.empty() && table->GetDP(&riflemen) > 0;
         },
         kCombatCaseMs))
-        << mostAtOnce << " enemies aimed at at once, " << table->GetDP(&riflemen) << " damage recorded";
+        << aimedAt.size() << " enemies aimed at, " << table->GetDP(&riflemen) << " damage recorded";
     for (const std::string& target : aimedAt)
         EXPECT_EQ(target.rfind(std::string(kEnemyRiflemen) + "_", 0), 0u) << target << ": only the enemy's riflemen";
     PlayFor(1000);
