@@ -28,6 +28,23 @@ inline std::string Tga(int width, int height, int bits, const std::string& pixel
     return TgaHeader(width, height, bits) + pixels;
 }
 
+// A TGA saved with run-length encoding (image type 10), as image editors
+// often save it: run packets of at most 128 pixels, each repeating `pixel`
+// (bits / 8 bytes).
+inline std::string RleTga(int width, int height, int bits, const std::string& pixel)
+{
+    constexpr int kMostPerPacket = 128;
+    std::string file = TgaHeader(width, height, bits);
+    file[2] = 10;
+    for (int left = width * height; left > 0; left -= kMostPerPacket)
+    {
+        const int run = left < kMostPerPacket ? left : kMostPerPacket;
+        file += char(0x80 | (run - 1));
+        file += pixel;
+    }
+    return file;
+}
+
 // The fields of a DDS header the reader looks at.
 struct cDdsFields
 {

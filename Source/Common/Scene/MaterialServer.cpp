@@ -6,6 +6,7 @@
 #include "Common/System/ExitCleanup.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/Texture.h"
+#include "Common/Win32/TextureCache.h"
 
 namespace
 {
@@ -20,14 +21,15 @@ CString KeyOf(const CString& textureName, const CString& materialFile)
     return key + textureName + materialFile;
 }
 
-// The texture, ready for the device; none for a missing or refused name.
-// A texture the cache shares may be on the device already: its pixels have
-// gone there and it stays as it is.
+// The texture, ready for the device; none for a missing or refused name, nor
+// for a file that cannot be read (passed on naming it). A texture the cache
+// shares may be on the device already: its pixels have gone there and it
+// stays as it is.
 tTextureReference FetchTexture(const CString& textureName, const CString& materialFile)
 {
     if (RefuseOutsideName(materialFile, textureName))
         return tTextureReference();
-    cTexture* fetched = cGfxApi::GetTexture(textureName);
+    cTexture* fetched = GetTextureOrPassOn(textureName);
     const tTextureReference texture(fetched);
     cGfxApiResource::GiveBack(fetched);
     if (fetched && !(fetched->GetFlags() & cGfxApiBuffer::kHasDeviceObject))

@@ -18,6 +18,7 @@
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/ScreenQuad.h"
 #include "Common/Win32/Texture.h"
+#include "Common/Win32/TextureCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,7 +132,7 @@ void cBaseSpriteGroup::LoadMaterialSection(const cIASection& section)
         const cIAItem& item = *section.GetItemAt(i);
         if (item.Name() != kTextureItem)
             continue;
-        cTexture* texture = cGfxApi::GetTexture(item.GetString(0));
+        cTexture* texture = GetTextureOrPassOn(item.GetString(0));
         if (!texture)
             continue;
         texture->GenerateMipLevels(kSpriteBoxFilter, kFullMipChain);

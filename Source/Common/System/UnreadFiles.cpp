@@ -7,6 +7,7 @@
 #include <exception>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -14,6 +15,13 @@ std::set<std::string>& ListedFiles()
 {
     static std::set<std::string> listed;
     return listed;
+}
+
+// The files whose reading (cReading) is under way, the innermost last.
+std::vector<CString>& FilesBeingRead()
+{
+    static std::vector<CString> reading;
+    return reading;
 }
 
 // One key for every name of the file: the tree's names match in any letter
@@ -37,6 +45,13 @@ void cUnreadFiles::PassOn(const cException& error, const CString& fileName)
     cDataErrors::PassOn(error);
 }
 
+void cUnreadFiles::PassOnNamedFile(const cException& error, const CString& namedFile)
+{
+    if (!FilesBeingRead().empty())
+        Add(FilesBeingRead().back());
+    cDataErrors::PassOnNamingFile(error, namedFile);
+}
+
 void cUnreadFiles::Add(const CString& fileName) { ListedFiles().insert(FileKey(fileName)); }
 
 bool cUnreadFiles::KeepsUnwritten(const CString& fileName)
@@ -53,10 +68,12 @@ cUnreadFiles::cReading::cReading(const CString& fileName)
     : m_FileName(fileName), m_WasListed(ListedFiles().erase(FileKey(fileName)) > 0),
       m_ErrorsInFlight(std::uncaught_exceptions())
 {
+    FilesBeingRead().push_back(fileName);
 }
 
 cUnreadFiles::cReading::~cReading()
 {
+    FilesBeingRead().pop_back();
     if (!m_WasListed)
         return;
     if (std::uncaught_exceptions() > m_ErrorsInFlight)

@@ -40,6 +40,12 @@ public:
         Add(fileName);
         cDataErrors::Raise(error);
     }
+    // Only from inside a handler of `error`, the error of the file
+    // `namedFile` that the file being read names (a picture a world's
+    // weather gives): the file being read (cReading), if any, is listed,
+    // since its text holds what the program could not take, then the error
+    // is passed on naming `namedFile` (cDataErrors::PassOnNamingFile).
+    static void PassOnNamedFile(const cException& error, const CString& namedFile);
     // Lists the file without a word: one the program does without in
     // either form, as the player's options.
     static void Add(const CString& fileName);
@@ -52,7 +58,7 @@ public:
     // One read of the file, for the reader's scope. The read starts afresh:
     // the file leaves the list, to be listed again only if this read cannot
     // read it whole either. A read that ends in an error leaves the file
-    // listed as it was.
+    // listed as it was. Readings nest; the innermost is the file being read.
     class cReading
     {
     public:

@@ -73,7 +73,10 @@ void cShade::FetchOnce(const CString& name, tTextureReference& texture, bool& fa
         failed = true;
         return;
     }
-    const cFetchedTexture fetched(name, D3DFMT_A8R8G8B8, false);
+    // Not asked again whatever comes of it: a file that cannot be read is
+    // passed on at this first meeting, and every frame draws without it.
+    failed = true;
+    const cFetchedTexture fetched = FetchTextureOrPassOnOnce(name, D3DFMT_A8R8G8B8, false);
     texture.Reset(fetched.Get());
     failed = !fetched.Get();
 }

@@ -166,14 +166,7 @@ public:
         // (the item then shows nothing in the editor form).
         cMaterial material;
         LoadMaterialOrPassOn(material, kPictureMaterial);
-        try
-        {
-            Load(name, material);
-        }
-        catch (const cException& error)
-        {
-            cDataErrors::PassOnNamingFile(error, name);
-        }
+        Load(name, material);
     }
     void GetSize(float& width, float& height) const override
     {
@@ -191,7 +184,7 @@ private:
     // first layer; its size the texture's.
     void Load(const CString& name, const cMaterial& material)
     {
-        const cFetchedTexture texture(name, D3DFMT_A8R8G8B8, false);
+        const cFetchedTexture texture = FetchTextureOrPassOn(name, D3DFMT_A8R8G8B8, false);
         if (!texture.Get())
             return;
         if (material.GetPassCount() > 0)

@@ -137,8 +137,9 @@ bool cDiary::Open(const CString& levelPath, const CString& backScreen)
         catch (const cException& error)
         {
             // A picture missing or broken: the level does not start from
-            // here; in the editor form the pages show without it.
-            cDataErrors::PassOn(error);
+            // here; in the editor form the pages show without it. The
+            // reader's refusal does not say which file it refused.
+            cDataErrors::PassOnNamingFile(error, entry->imageFileName);
         }
     }
     const bool turns = entry->pages.size() > 1;

@@ -1,6 +1,8 @@
 #include "Game/Terrain/FetchedTexture.h"
 
 #include "Common/Scene/CountedReference.h"
+#include "Common/System/DataErrors.h"
+#include "Common/System/Exception.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/Texture.h"
 #include "Common/Win32/TextureCache.h"
@@ -42,4 +44,35 @@ cFetchedTexture::~cFetchedTexture()
 {
     if (m_Texture)
         DropTextureReference(*m_Texture);
+}
+
+cTexture* cFetchedTexture::TakeReference() const
+{
+    if (m_Texture)
+        AddTextureReference(*m_Texture);
+    return m_Texture;
+}
+
+// Returned as made: the object is neither copied nor moved.
+cFetchedTexture FetchTexturePassingOn(const CString& name, D3DFORMAT format, bool mipLevels, tPassOnNamingFile passOn)
+{
+    try
+    {
+        return cFetchedTexture(name, format, mipLevels);
+    }
+    catch (const cException& error)
+    {
+        passOn(error, name);
+    }
+    return cFetchedTexture(CString(), format, mipLevels);
+}
+
+cFetchedTexture FetchTextureOrPassOn(const CString& name, D3DFORMAT format, bool mipLevels)
+{
+    return FetchTexturePassingOn(name, format, mipLevels, &cDataErrors::PassOnNamingFile);
+}
+
+cFetchedTexture FetchTextureOrPassOnOnce(const CString& name, D3DFORMAT format, bool mipLevels)
+{
+    return FetchTexturePassingOn(name, format, mipLevels, &cDataErrors::PassOnOnceNamingFile);
 }

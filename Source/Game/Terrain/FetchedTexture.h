@@ -7,11 +7,19 @@
 //
 //     const cFetchedTexture grass(name, D3DFMT_A8R8G8B8, true);
 //     pass.GetLayer(0).SetTexture(grass.Get());   // null when not found
+//
+// A picture file that is there but cannot be read (or converted) is the
+// designer's broken data, unlike a missing one, which the game does
+// without. A drawing that goes on without its picture fetches through
+// FetchTextureOrPassOn: played, the error is raised naming the file; in the
+// editor form it is told once and the fetch holds nothing, as for a missing
+// file (cDataErrors).
 #pragma once
 
 #include "Platform/Direct3D/D3D8Types.h"
 #include "Platform/Framework/String.h"
 
+class cException;
 class cTexture;
 
 // Whether the texture cache finds a file for the name (without reporting a
@@ -30,7 +38,23 @@ public:
     cFetchedTexture& operator=(const cFetchedTexture&) = delete;
 
     cTexture* Get() const { return m_Texture; }
+    // The texture with a reference of the caller's, who gives it back; null
+    // when there is none.
+    cTexture* TakeReference() const;
 
 private:
     cTexture* m_Texture;
 };
+
+// The fetch, for a caller that goes on without the picture: an error of the
+// file goes to `passOn` with the file's name (from inside its handler), and
+// the answer then holds nothing.
+using tPassOnNamingFile = void (*)(const cException& error, const CString& fileName);
+cFetchedTexture FetchTexturePassingOn(const CString& name, D3DFORMAT format, bool mipLevels, tPassOnNamingFile passOn);
+// The same passed on as any fault of the designer's data
+// (cDataErrors::PassOnNamingFile).
+cFetchedTexture FetchTextureOrPassOn(const CString& name, D3DFORMAT format, bool mipLevels);
+// The same for a drawing or a tick that would meet the same file again and
+// again (cDataErrors::PassOnOnceNamingFile): raised or told at the first
+// meeting only.
+cFetchedTexture FetchTextureOrPassOnOnce(const CString& name, D3DFORMAT format, bool mipLevels);

@@ -344,7 +344,8 @@ void cGrassModel::BuildMesh(const CString& textureName, const tVec2& min, const 
         CreateMeshBuffer(vertices, D3DUSAGE_WRITEONLY, kVertexFormat, uint32_t(quads * kVerticesPerQuad));
         FillBuffer(vertices, uint32_t(lists.vertices.count), reinterpret_cast<const uint8_t*>(lists.vertices.data),
                    size_t(lists.vertices.count) * sizeof(cGrassVertex));
-        const cFetchedTexture texture(textureName, D3DFMT_A8R8G8B8, true);
+        // Every piece of every field meets the same picture again.
+        const cFetchedTexture texture = FetchTextureOrPassOnOnce(textureName, D3DFMT_A8R8G8B8, true);
         tArray<cTexture*> textures;
         for (int i = 0; i < kMaterialTextures; ++i)
             textures.Add(texture.Get());

@@ -601,11 +601,13 @@ uint8_t cHeightMapMeshServer::FogValue(int i, int j) const
 
 void cHeightMapMeshServer::SetUpTextures(cLandscapeModel& model, float originX, float originY) const
 {
-    const cFetchedTexture detail(m_Textures.detailTexture, kTerrainFormat, true);
+    // Every mesh built meets the same pictures again: one that cannot be
+    // read is passed on at the first meeting, the ground then without it.
+    const cFetchedTexture detail = FetchTextureOrPassOnOnce(m_Textures.detailTexture, kTerrainFormat, true);
     const CString tile = m_Textures.TileFileName(originX, originY);
     if (!FileExists(tile) && !FileExists(cTerrainTextureNames::DdsVariant(tile)))
         return;
-    const cFetchedTexture tileTexture(tile, kTerrainFormat, false);
+    const cFetchedTexture tileTexture = FetchTextureOrPassOnOnce(tile, kTerrainFormat, false);
     model.SetTextures(tileTexture.Get(), detail.Get());
 }
 

@@ -12,6 +12,7 @@
 #include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/LogChannel.h"
+#include "Common/System/UnreadFiles.h"
 #include "Common/Win32/GfxApi.h"
 #include "Game/Terrain/FetchedTexture.h"
 #include "Game/Terrain/Weather.h"
@@ -569,9 +570,12 @@ void cWeatherRain::SetTextureName(const CString& name)
     if (!name.IsEmpty() && !TextureExists(name))
     {
         WarningLog.Printf(kMissingTexture, name.GetString());
+        SetTexture(nullptr);
         return;
     }
-    const cFetchedTexture texture(name, D3DFMT_A8R8G8B8, true);
+    // A file that cannot be read leaves the rain untextured, its name kept;
+    // the world file that names it is not written over with what was read.
+    const cFetchedTexture texture = FetchTexturePassingOn(name, D3DFMT_A8R8G8B8, true, &cUnreadFiles::PassOnNamedFile);
     SetTexture(texture.Get());
 }
 

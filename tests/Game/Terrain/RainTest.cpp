@@ -346,10 +346,13 @@ TEST_F(RainTest, TheLoopedSoundFollowsTheSwitchPauseAndResume)
             << box;
 }
 
+// A texture name no file matches leaves the layer without a picture after
+// one warning; a material that is missing keeps the pass the rain has.
 TEST_F(RainTest, TexturesAndMaterialsFromOutsideNamesKeepTheDefaultPassWhenMissing)
 {
-    WriteTexture("textures/streak.tga");
-    rain->SetTextureName("textures/streak.tga");
+    const char* const streak = "textures/streak.tga";
+    WriteTexture(streak);
+    rain->SetTextureName(streak);
     EXPECT_NE(rain->GetPass().GetLayer(0).GetTexture(), nullptr);
     const int32_t defaultZ = rain->GetPass().ZFunc;
     EXPECT_EQ(defaultZ, D3DCMP_LESS) << "the default pass tests depth";
@@ -361,8 +364,12 @@ TEST_F(RainTest, TexturesAndMaterialsFromOutsideNamesKeepTheDefaultPassWhenMissi
 
     for (const char* name : {"textures/none.tga", "../outside.tga"})
     {
+        rain->SetTextureName(streak);
+        ASSERT_NE(rain->GetPass().GetLayer(0).GetTexture(), nullptr);
         rain->SetTextureName(name);
-        EXPECT_NE(rain->GetPass().GetLayer(0).GetTexture(), nullptr) << name;
+        EXPECT_EQ(rain->GetPass().GetLayer(0).GetTexture(), nullptr) << name << ": drawn without a picture";
+        EXPECT_EQ(rain->GetTextureName(), CString(name)) << "the name is kept";
+        EXPECT_EQ(rain->GetPass().ZFunc, 4) << "the material's pass stays";
     }
     EXPECT_EQ(boxes.size(), 2u) << "one warning a missing texture";
     rain->SetMaterialName("");

@@ -11,6 +11,7 @@
 #include "Common/System/StringUtils.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/Texture.h"
+#include "Common/Win32/TextureCache.h"
 
 #include <cmath>
 #include <cstring>
@@ -58,7 +59,7 @@ CString UpToLastDot(const CString& name)
 cTexture* FetchModelTexture(const CString& name)
 {
     const cDiskLookup lookup;
-    return cGfxApi::GetTexture(name);
+    return GetTextureOrPassOn(name);
 }
 } // namespace
 
@@ -67,7 +68,8 @@ void cBMODLoader::ReadTexture()
     ReadInt();
     const CString name = ToUpper(m_Folder + UpToLastDot(ReadString()));
     cTexture* texture = FetchModelTexture(name);
-    // A missing texture is reported by the cache; the model draws without it.
+    // A missing texture is reported by the cache, and one that cannot be
+    // read passed on naming it; the model draws without it.
     m_Textures.Add(texture);
     if (!texture)
         return;
@@ -119,7 +121,7 @@ void cBMODLoader::ReadClouds(cBaseManager3dRoot& parent, int64_t)
     group->SetMatrixParent(&parent);
     if (textureName.Find('/') < 0 && textureName.Find('\\') < 0)
         textureName = kCloudsFolder + textureName;
-    cTexture* texture = cGfxApi::GetTexture(textureName);
+    cTexture* texture = GetTextureOrPassOn(textureName);
     tArray<cTexture*> textures;
     if (texture)
     {

@@ -1,6 +1,8 @@
 #include "Common/Win32/Drawing/AnimImage3d.h"
 
+#include "Common/System/DataErrors.h"
 #include "Common/System/DirFinder.h"
+#include "Common/System/Exception.h"
 #include "Common/Win32/Drawing/Image3d.h"
 #include "Common/Win32/Drawing/Image3dServer.h"
 #include "Common/Win32/GfxApi.h"
@@ -23,18 +25,45 @@ CString FrameName(const CString& base, int number)
 cAnimImage3d::cAnimImage3d(const CString& baseName)
 {
     const cDirFinder* index = cDirFinder::Instance();
+    tArray<CString> names;
     for (int n = index->FileExists(FrameName(baseName, 0)) ? 0 : 1; index->FileExists(FrameName(baseName, n)); ++n)
-        m_Frames.Add(cImage3dServer::Instance()->GetImage(FrameName(baseName, n), kSequenceTileSize,
-                                                          kSequenceTileSize, D3DFMT_UNKNOWN));
+        names.Add(FrameName(baseName, n));
+    AddFrames(names, kSequenceTileSize);
 }
 
-cAnimImage3d::cAnimImage3d(const tArray<CString>& names)
+cAnimImage3d::cAnimImage3d(const tArray<CString>& names) { AddFrames(names, kListTileSize); }
+
+cAnimImage3d::~cAnimImage3d() { ReleaseFrames(); }
+
+void cAnimImage3d::AddFrames(const tArray<CString>& names, int tileSize)
 {
-    for (const CString& name : names)
-        m_Frames.Add(cImage3dServer::Instance()->GetImage(name, kListTileSize, kListTileSize, D3DFMT_UNKNOWN));
+    // An error that leaves the constructor leaves no destructor to give
+    // back the frames taken before it.
+    try
+    {
+        for (const CString& name : names)
+            AddFrame(name, tileSize);
+    }
+    catch (...)
+    {
+        ReleaseFrames();
+        throw;
+    }
 }
 
-cAnimImage3d::~cAnimImage3d()
+void cAnimImage3d::AddFrame(const CString& name, int tileSize)
+{
+    try
+    {
+        m_Frames.Add(cImage3dServer::Instance()->GetImage(name, tileSize, tileSize, D3DFMT_UNKNOWN));
+    }
+    catch (const cException& error)
+    {
+        cDataErrors::PassOnNamingFile(error, name);
+    }
+}
+
+void cAnimImage3d::ReleaseFrames()
 {
     for (cImage3d* frame : m_Frames)
         frame->DropReference();

@@ -1,5 +1,11 @@
 // cAnimImage3d: a numbered sequence of pictures ("<base>000.tga",
 // "<base>001.tga", ...) shown one at a time, as a simple flip-book.
+//
+// A picture that is there but that the image reader refuses is the
+// designer's broken data: its error is passed on naming the file
+// (cDataErrors::PassOnNamingFile). Played, the sequence is not made; in the
+// editor form the designer is told once and the sequence goes on without
+// that frame.
 #pragma once
 
 #include "Common/System/Array.h"
@@ -35,6 +41,10 @@ public:
 
 private:
     cImage3d* CurrentFrame() const;
+    // Appends the image server's picture of each name, or passes its error on.
+    void AddFrames(const tArray<CString>& names, int tileSize);
+    void AddFrame(const CString& name, int tileSize);
+    void ReleaseFrames();
 
     tArray<cImage3d*> m_Frames; // one reference each
     float m_Position[2] = {0, 0};

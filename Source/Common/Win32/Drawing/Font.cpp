@@ -12,6 +12,7 @@
 #include "Common/Win32/Drawing/FontFile.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/Texture.h"
+#include "Common/Win32/TextureCache.h"
 
 namespace
 {
@@ -152,8 +153,9 @@ void cBaseFont::AddPage(const CString& textureName, const CString& material)
 {
     auto* page = new FontPage;
     m_Pages.Add(page);
-    // A missing texture has been reported; its page draws nothing.
-    page->texture = cGfxApi::GetTexture(textureName);
+    // A missing texture has been reported, and one that cannot be read
+    // passed on naming it; its page draws nothing.
+    page->texture = GetTextureOrPassOn(textureName);
     if (!page->texture)
         return;
     m_TextureWidth = int32_t(page->texture->GetWidth());

@@ -1,13 +1,12 @@
 #include "Game/App/Hosts/GameGadgetPainter.h"
 
+#include "Common/Prism/PrismImages.h"
 #include "Common/Scene/Camera.h"
-#include "Common/Win32/Drawing/Image3dServer.h"
 #include "Common/Win32/GfxApi.h"
 #include "Game/Entities/EntityHost.h"
 
 namespace
 {
-constexpr int kGadgetTileSize = 128;
 constexpr uint32_t kGadgetColour = 0xFFFFFFFF;
 } // namespace
 
@@ -19,8 +18,13 @@ bool cGameGadgetPainter::Project(const tVec3<float>& point, tVec2& screen)
 
 void cGameGadgetPainter::Paint(const CString& fileName, cImage3d*& image, const tVec2& corner)
 {
-    if (!image)
-        image = cImage3dServer::Instance()->GetImage(fileName, kGadgetTileSize, kGadgetTileSize, D3DFORMAT(0));
+    if (!image && m_LeftOut.insert(fileName.GetString()).second)
+    {
+        // Left out before it is asked for: an error raised here is not met again.
+        image = GetGamePicture(fileName);
+        if (image)
+            m_LeftOut.erase(fileName.GetString());
+    }
     if (image)
         cGfxApi::DrawImage(image, corner.x, corner.y, kGadgetColour);
 }

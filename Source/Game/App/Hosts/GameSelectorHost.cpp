@@ -10,14 +10,13 @@
 #include "Common/Scene/Roots/3dNode.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/System/Exception.h"
-#include "Common/Win32/GfxApi.h"
-#include "Common/Win32/Texture.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/World/EntityCollection.h"
 #include "Game/App/World/World.h"
 #include "Game/Audio/SpeechManager.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/UnitCompanions.h"
+#include "Game/Terrain/FetchedTexture.h"
 #include "Game/Terrain/TerrainQuads.h"
 
 namespace
@@ -256,13 +255,10 @@ bool cGameSelectorHost::IsLevelRunning() const
 cTexture* cGameSelectorHost::LoadImage(const CString& fileName)
 {
     // A missing image is reported by the texture cache (once a name, in a
-    // box the program gets over) and drawn as nothing.
-    cTexture* texture = cGfxApi::GetTexture(fileName);
-    if (!texture || (texture->GetFlags() & cGfxApiBuffer::kHasDeviceObject))
-        return texture;
-    texture->ConvertFormat(D3DFMT_A8R8G8B8);
-    cTexture::Upload(*texture, cGfxApiBuffer::kHasDeviceObject);
-    return texture;
+    // box the program gets over) and drawn as nothing; one that cannot be
+    // read is raised naming it, or told once in the editor form and drawn
+    // as nothing.
+    return FetchTextureOrPassOn(fileName, D3DFMT_A8R8G8B8, false).TakeReference();
 }
 
 void cGameSelectorHost::ReleaseImage(cTexture& texture) { DropTextureReference(texture); }

@@ -196,7 +196,6 @@ namespace
 // editor form goes on with what could be read and leaves the file unwritten.
 std::unique_ptr<cInfAnalyzer> ParseWorldFile(const CString& fileName)
 {
-    const cUnreadFiles::cReading reading(fileName);
     const cInfErrorCatcher errors;
     auto document = std::make_unique<cInfAnalyzer>(fileName, true);
     errors.RaiseFirst(fileName);
@@ -206,9 +205,12 @@ std::unique_ptr<cInfAnalyzer> ParseWorldFile(const CString& fileName)
 // Reads the first section of a ".world" file into the world; the parts it
 // names are read into the world's own. A file without a section is broken
 // like one with a syntax error: the editor form goes on with the world's
-// defaults and leaves the file unwritten, lest they replace it.
+// defaults and leaves the file unwritten, lest they replace it. The reading
+// lasts while the world takes its properties: a picture the file names that
+// cannot be read keeps it unwritten too.
 void ReadWorldFile(const CString& fileName, cWorld& world)
 {
+    const cUnreadFiles::cReading reading(fileName);
     const std::unique_ptr<cInfAnalyzer> document = ParseWorldFile(fileName);
     cIASection* section = document->GetRoot()->GetSectionAt(0);
     if (!section)
@@ -350,5 +352,6 @@ std::optional<cSavedPlayState> cWorld::ReadSavedPlayState(const CString& path)
     const CString fileName = BaseName(path) + ".world";
     if (!FileExists(fileName))
         return std::nullopt;
+    const cUnreadFiles::cReading reading(fileName);
     return cSavedPlayState::Read(*ParseWorldFile(fileName)->GetRoot(), fileName);
 }

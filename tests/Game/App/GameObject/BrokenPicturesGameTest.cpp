@@ -1,16 +1,27 @@
-// Pictures that are there but that the image reader refuses, in a copy of
+// Pictures that are there but that the picture readers refuse, in a copy of
 // the bundled tree read by the real game with its real GUI on a recording
-// device: a background picture and the publisher's logo of the credits, and
-// the lobby's ready mark. Played, the
-// screen that shows the picture raises the reader's error naming the file;
-// in the editor form the designer is told once and the screen shows without
-// the picture, however often it is shown.
+// device: a background picture and the publisher's logo of the credits, the
+// lobby's ready mark, the diary's picture, a frame of a cursor and a font's
+// page (read as the game starts), and a ground tile, a tree's bark, an info
+// disc of the selection and a unit's status icon (met as the demo level
+// loads or plays). Played, what meets the picture raises the reader's error
+// naming the file; in the editor form the designer is told once and the game
+// goes on without the picture, however often it is met.
+#include "Common/Scene/Models/ModelServer.h"
 #include "Common/System/Exception.h"
+#include "Common/Win32/Drawing/Font.h"
 #include "Common/Win32/RecordingFixture.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/GameObject/PrismGui.h"
+#include "Game/App/Input/Mouse.h"
 #include "Game/App/Recorder.h"
+#include "Game/App/World/EntityCollection.h"
+#include "Game/App/World/World.h"
+#include "Game/Entities/Squad.h"
+#include "Game/Entities/Unit.h"
+#include "Game/Locomotion/Staminator.h"
 #include "Game/Screens/CreditsScreen.h"
+#include "Game/Screens/Diary.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/MultiplayerOptions.h"
 #include "Game/Screens/UserInterface.h"
@@ -20,6 +31,7 @@
 
 #include <cctype>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -32,8 +44,12 @@ struct cBrokenPicture
 {
     const char* what;
     const char* file; // under the data tree, as its reader names it
-    // Brings the screen that shows the picture up, as the player reaches it.
+    // Brings up what shows the picture, as the player reaches it; nothing
+    // for a picture the game's start reads.
     std::function<void(cGame&)> show;
+    // What the error names, when not the file: the model loader names a
+    // texture by its upper-cased stem.
+    const char* named = nullptr;
 };
 
 template <class T>
@@ -46,10 +62,42 @@ void RollTheBrokenCredits(cGame& game) { PictureDialogOf<cCreditsScreen>(game).S
 
 void HostALobbyForMarks(cGame& game) { PictureDialogOf<cMultiplayerOptions>(game).Open(true); }
 
+constexpr const char* kBrokenPicturesLevel = "levels/demo.level";
+
+void OpenTheDiary(cGame& game) { PictureDialogOf<cDiary>(game).Open(kBrokenPicturesLevel, "MainMenu"); }
+
+void ReadAtTheGamesStart(cGame&) {}
+
+void LoadTheDemo(cGame& game) { game.LoadOrSaveLevel(kBrokenPicturesLevel, cGame::kLoadMode); }
+
+// The player's first rifleman grows tired in the demo level, played: the
+// frames draw his status icon.
+void TireARifleman(cGame& game)
+{
+    LoadTheDemo(game);
+    game.StartGame();
+    cWorld& world = *game.GetWorld();
+    world.SetSquadPlayerControlEnabled(true);
+    auto* squad = ObjectCast<cSquad>(world.GetEntities().Find("AlliedRiflemen1"));
+    ASSERT_NE(squad, nullptr);
+    auto* rifleman = ObjectCast<cUnit>(squad->GetMember(0));
+    ASSERT_NE(rifleman, nullptr);
+    rifleman->AddGadget(cStaminator::kTiredIcon, cStaminator::kTiredIconTime, 0);
+    for (int frame = 0; frame < 3; ++frame)
+        game.Update();
+}
+
 const cBrokenPicture kBrokenPictures[] = {
     {"a background picture of the credits", "Gfx/Interface/FrontEnd/credits_dusk.tga", RollTheBrokenCredits},
     {"the publisher's logo in the credits", "Gfx/Interface/FrontEnd/logo.tga", RollTheBrokenCredits},
     {"the lobby's ready mark", "Gfx/Interface/Multiplayer Options/ready.tga", HostALobbyForMarks},
+    {"the diary's picture", "Gfx/Interface/FrontEnd/diary.tga", OpenTheDiary},
+    {"a frame of a cursor", "Gfx/Cursors/Arrow000.tga", ReadAtTheGamesStart},
+    {"a page of a font", "fonts/folio_0.tga", ReadAtTheGamesStart},
+    {"a ground tile", "Gfx/Terrain/demo/demo_001_001.tga", LoadTheDemo},
+    {"a tree's bark", "models/bark.tga", LoadTheDemo, "models/bark."},
+    {"an info disc of the selection", "Gfx/Interface/Ingame/infodisc/damage_flash.dds", LoadTheDemo},
+    {"a unit's status icon", "Gfx/Interface/Ingame/Gadgets/tired.tga", TireARifleman},
 };
 
 void PrintTo(const cBrokenPicture& picture, std::ostream* out) { *out << picture.what; }
@@ -69,14 +117,35 @@ protected:
         cRecordingGfx::SetUp();
         StartDevice(800, 600);
         data.tree.Write(GetParam().file, kRefusedPicture);
+        ForgetWhatOutlivesTheGames();
+    }
+    void TearDown() override
+    {
+        ForgetWhatOutlivesTheGames();
+        cRecordingGfx::TearDown();
     }
 
-    // The game with its real GUI on the test's device.
+    // The mouse and the model cache outlive the games, holding their
+    // pictures and buffers: an earlier game's would be taken for this copy's,
+    // and this device's would outlive it.
+    static void ForgetWhatOutlivesTheGames()
+    {
+        cMouse::DeleteInstance();
+        cModelServer::Instance()->RemoveAllModels();
+    }
+
+    // The game with its real GUI and fonts on the test's device.
     cGame::cServices Services(const char* programInf = "")
     {
         cGame::cServices services = RecordingServices(trace, SettingsFrom(programInf));
         services.gui = std::make_unique<cPrismGui>();
+        services.fontMaker = &MakeTextFont;
         return services;
+    }
+
+    static std::string Named()
+    {
+        return PictureNameLowered(GetParam().named ? GetParam().named : GetParam().file);
     }
 
     static std::string Raised(const std::function<void()>& action)
@@ -99,22 +168,25 @@ protected:
 
 TEST_P(BrokenPicturesGame, PlayedTheScreenRaisesTheReadersErrorNamingTheFile)
 {
-    cGame game(Services());
-    const std::string raised = Raised([&] { GetParam().show(game); });
-    EXPECT_NE(PictureNameLowered(raised).find(PictureNameLowered(GetParam().file)), std::string::npos) << "raised: " << raised;
+    const std::string raised = Raised([&] {
+        cGame game(Services());
+        GetParam().show(game);
+    });
+    EXPECT_NE(PictureNameLowered(raised).find(Named()), std::string::npos) << "raised: " << raised;
     EXPECT_TRUE(data.boxes.empty()) << "the error is the caller's to show: " << data.boxes.front();
 }
 
 TEST_P(BrokenPicturesGame, InTheEditorFormTheDesignerIsToldOnceAndTheScreenShowsWithoutIt)
 {
-    cGame game(Services(kBrokenPicturesInTheEditor));
+    std::unique_ptr<cGame> game;
+    ASSERT_EQ(Raised([&] { game = std::make_unique<cGame>(Services(kBrokenPicturesInTheEditor)); }), "");
     for (int again = 0; again < 2; ++again)
     {
-        EXPECT_EQ(Raised([&] { GetParam().show(game); }), "") << "time " << again;
+        EXPECT_EQ(Raised([&] { GetParam().show(*game); }), "") << "time " << again;
     }
     ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
     EXPECT_EQ(data.boxes[0].rfind("Vantrel: ", 0), 0u) << data.boxes[0];
-    EXPECT_NE(PictureNameLowered(data.boxes[0]).find(PictureNameLowered(GetParam().file)), std::string::npos) << data.boxes[0];
+    EXPECT_NE(PictureNameLowered(data.boxes[0]).find(Named()), std::string::npos) << data.boxes[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPicture, BrokenPicturesGame, testing::ValuesIn(kBrokenPictures),

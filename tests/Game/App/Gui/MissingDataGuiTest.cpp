@@ -12,7 +12,11 @@
 // screen's material, met as the GUI is built at start-up. The scenario list and the network game's squad bound,
 // met as the player opens their screens (the editor form, windowed, never
 // shows the menus). A mission statistic without a name, met as the mission
-// ends.
+// ends. The units' shade picture saved with run-length encoding (as image
+// editors often save it), which the picture reader refuses, met as the
+// units are drawn: raised by one frame in the game form, told once in the
+// editor form, and the frames run on with the units drawn without their
+// shades.
 #include "Common/Prism/PrismListBox.h"
 #include "Common/Prism/PrismModel.h"
 #include "Common/Scene/Material.h"
@@ -31,6 +35,7 @@
 #include "Game/Screens/ScreenNames.h"
 #include "Platform/Framework/WinApp.h"
 #include "TestSupport/FreePorts.h"
+#include "TestSupport/ImageFiles.h"
 
 // Last: wx's headers define names of ours as macros.
 #include "Game/App/Gui/BundledAppTest.h"
@@ -333,5 +338,40 @@ TEST_F(MissingDataGuiTest, AMissionStatisticWithoutANameIsRaisedAsTheMissionEnds
         ASSERT_GE(list.GetItemCount(), 1);
         EXPECT_EQ(std::string(list.GetItemText(0)).rfind(cMissionFinished::kTab, 0), 0u)
             << "the time without a name: " << list.GetItemText(0).GetString();
+    }
+}
+
+namespace
+{
+constexpr const char* kShadePicture = "models/shade.tga";
+} // namespace
+
+TEST_F(MissingDataGuiTest, AShadePictureThatCannotBeReadIsRaisedByOneFrameOrToldOnceInTheEditorForm)
+{
+    const auto packTheShadePicture = [this] { tree.Write(kShadePicture, image_files::RleTga(64, 64, 32, "shde")); };
+    for (const bool editorForm : {false, true})
+    {
+        SCOPED_TRACE(editorForm ? "editor form" : "game form");
+        EndTheProgram();
+        boxes.clear();
+        // The shell's box: Cancel goes on playing.
+        answer = IDCANCEL;
+        if (editorForm)
+        {
+            MakeReadBackApp("", true);
+            ASSERT_NO_FATAL_FAILURE(OpenTheDemoInEditorForm(false, packTheShadePicture));
+        }
+        else
+        {
+            // The mission as it opens, its cut scene showing the valley.
+            ASSERT_NO_FATAL_FAILURE(StartTheGameForm(packTheShadePicture));
+            cDialog::DeactivateGuiScreen(ScreenNames::kMainMenu);
+            ASSERT_TRUE(StartLevelPlay("levels/demo.level"));
+        }
+        ASSERT_TRUE(FramesUntil([&] { return !boxes.empty(); })) << "a unit's shade is met";
+        EXPECT_TRUE(RunFrames(20)) << "the frames run on";
+        ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+        EXPECT_EQ(boxes[0].rfind(editorForm ? "Vantrel: " : "Fatal exception caught: ", 0), 0u) << boxes[0];
+        EXPECT_NE(boxes[0].find(kShadePicture), std::string::npos) << boxes[0];
     }
 }

@@ -3,7 +3,8 @@
 // squad name is gone (as a level edited by hand may leave them),
 // the materials of the rain (gone, without its technique, naming a vertex
 // shader outside the data tree or one without its VertexFormat, or a render
-// list the scene lacks), the grass and the selection, the poles'
+// list the scene lacks), the grass and the selection, the rain's and the
+// grass blades' pictures saved with run-length encoding, the poles'
 // model (gone) and the trees' (no model), a shade file cut short, the scorch
 // marks' material, the mark server's, the row of the idle activity, the
 // medic the insurgent riflemen are made with, the flow a brook's prototype
@@ -37,6 +38,7 @@
 #include "Game/Terrain/Weather.h"
 #include "Game/Terrain/WeatherRain.h"
 #include "TestSupport/DamagedTree.h"
+#include "TestSupport/ImageFiles.h"
 #include "TestSupport/ThrownMessage.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,10 @@ constexpr const char* kSilentFaultsRainMaterial = "shaders/materials/rain.mat";
 constexpr const char* kSilentFaultsSquadName = "SquadName = InsurgentRiflemen1\n";
 // A shade file that ends inside its first record's header.
 constexpr const char* kCutShadeFile = "levels/demo.shade";
+// The rain's picture, rewritten with run-length encoding, which the picture
+// reader refuses; the world file names it.
+constexpr const char* kSilentFaultsRainStreak = "textures/nature/rain_streak.tga";
+constexpr const char* kSilentFaultsWorldFile = "levels/demo.world";
 const std::string kCutShade("\x01\x00\x00", 3);
 
 // The parsed materials and the loaded models live as long as the process:
@@ -135,6 +141,27 @@ struct cSilentLoadCase
 
 bool RemoveFrom(const cDamagedTree& data, const char* file) { return std::filesystem::remove(data.tree.Root() / file); }
 
+bool PackPicture(const cDamagedTree& data, const char* file)
+{
+    if (!std::filesystem::exists(data.tree.Root() / file))
+        return false;
+    data.tree.Write(file, image_files::RleTga(8, 8, 32, "rain"));
+    return true;
+}
+
+// The rain falls untextured and the world file is kept as the designer
+// wrote it: a save does not write over it.
+void ExpectTheRainUntexturedAndItsWorldKept(cWorld& world, const cDamagedTree& data)
+{
+    auto* weather = ObjectCast<cWeather>(world.GetWeather());
+    ASSERT_NE(weather, nullptr);
+    EXPECT_EQ(weather->GetRain()->GetPass().GetLayer(0).GetTexture(), nullptr);
+    EXPECT_EQ(weather->GetRain()->GetTextureName(), CString(kSilentFaultsRainStreak));
+    const std::string written = data.tree.Read(kSilentFaultsWorldFile);
+    world.SaveLevel(kSilentFaultsLevel);
+    EXPECT_EQ(data.tree.Read(kSilentFaultsWorldFile), written) << "not written over by the save";
+}
+
 const cSilentLoadCase kSilentLoadCases[] = {
     {"riflemen without their squad's name",
      [](const cDamagedTree& data) { return data.Replace("levels/demo.entity", kSilentFaultsSquadName, ""); },
@@ -170,6 +197,13 @@ const cSilentLoadCase kSilentLoadCases[] = {
                              "        VertexShader = \"skin4.vso\"\n        LightingEnable = 0\n");
      },
      "The vertex shader skin4.vso of a pass has no VertexFormat", ExpectTheRainMaterialKept},
+    {"the rain's picture that cannot be read",
+     [](const cDamagedTree& data) { return PackPicture(data, kSilentFaultsRainStreak); }, kSilentFaultsRainStreak,
+     ExpectTheRainUntexturedAndItsWorldKept},
+    {"the grass blades' picture that cannot be read",
+     [](const cDamagedTree& data) { return PackPicture(data, "textures/nature/grass_blades.tga"); },
+     "grass_blades.tga",
+     [](cWorld& world, const cDamagedTree&) { EXPECT_NE(FindPlaced<cGrassEntity>(world, "Meadow1"), nullptr); }},
     {"the selection's material",
      [](const cDamagedTree& data) { return RemoveFrom(data, "shaders/materials/selection.mat"); },
      "File Error: SELECTION.MAT", [](cWorld& world, const cDamagedTree&) { EXPECT_NE(world.GetSelector(), nullptr); }},
