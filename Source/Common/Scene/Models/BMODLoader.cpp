@@ -12,9 +12,12 @@
 #include "Common/System/LogChannel.h"
 #include "Common/System/StringUtils.h"
 #include "Common/Win32/Texture.h"
+#include "Platform/Win32/PathResolver.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace
 {
@@ -33,6 +36,14 @@ tModelCache& ModelCache()
 {
     static tModelCache* const s_Cache = new tModelCache;
     return *s_Cache;
+}
+
+// The data tree the cached prototypes were read from (the path resolver's
+// count of data roots).
+int& CachedDataRoot()
+{
+    static int s_DataRoot = 0;
+    return s_DataRoot;
 }
 
 // The path up to and including its last separator; empty when there is
@@ -137,6 +148,7 @@ cModel* cBMODLoader::Load(const void* kind, const CString& fileName, int, int se
     m_FileName = ToUpper(fileName);
     m_SoftwareProcessing = IsCharacterModel(m_FileName);
 
+    ForgetAnEarlierDataTree();
     cModel* prototype = FindModel(m_FileName);
     if (!prototype)
     {
@@ -254,6 +266,27 @@ void cBMODLoader::RemoveByModel(cModel* model)
         ModelCache().Remove(key);
         return;
     }
+}
+
+void cBMODLoader::ForgetAnEarlierDataTree()
+{
+    const int dataRoot = cPathResolver::Instance().GetDataRootVersion();
+    if (CachedDataRoot() == dataRoot)
+        return;
+    CachedDataRoot() = dataRoot;
+    // A prototype of the same name read from an earlier tree would stand in
+    // for this tree's file, or for its absence. Models cloned from them keep
+    // their definitions by reference.
+    std::vector<cModel*> prototypes;
+    tModelCache::iterator entry(ModelCache());
+    while (entry.Next())
+    {
+        if (std::find(prototypes.begin(), prototypes.end(), entry.GetValue()) == prototypes.end())
+            prototypes.push_back(entry.GetValue());
+    }
+    ModelCache().RemoveAll();
+    for (cModel* prototype : prototypes)
+        prototype->Destruct();
 }
 
 cModel* cBMODLoader::FirstCachedModel()

@@ -16,6 +16,10 @@
 // leaves nothing behind: its cache entry goes, and the prototype with its
 // definition, textures and materials is released.
 //
+// The cache is filed by file name inside the data tree: a program moved to
+// another tree ends the prototypes of the earlier one at its next load, so
+// that a name is never served from a tree it no longer reads.
+//
 // The plant and stream loaders derive from this class and replace some of
 // its reading steps, hence the virtual operations.
 #pragma once
@@ -186,6 +190,9 @@ protected:
     static void RemoveCached(const CString& key);
 
 private:
+    // Ends every cached prototype, without a log line, when the data tree
+    // is another than the one they were read from.
+    static void ForgetAnEarlierDataTree();
     // The chunks that may stand both at the top level and under a node:
     // nodes and lights; false for any other tag.
     bool ReadNodeChunk(uint32_t tag, cBaseManager3dRoot& parent, int64_t end);

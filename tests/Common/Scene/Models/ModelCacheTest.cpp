@@ -1,6 +1,7 @@
 // The cache of prototypes and the model server: files are read once per
 // name in any letter case, every caller gets a model of its own, removal
-// reads the file again, and the cache's changes are logged.
+// reads the file again, a file is read from the data tree of the load, and
+// the cache's changes are logged.
 #include "Common/System/InfAnalyzer/InfLogSwitches.h"
 #include "Common/System/LogSwitches.h"
 #include "ModelFixture.h"
@@ -68,6 +69,26 @@ TEST_F(ModelCache, RemovingAModelReadsItsFileAgain)
     EXPECT_FALSE(IsCached(path));
     EXPECT_EQ(FirstNodeName(*tModelPtr(Server().GetModel(path.c_str()))), "NEW");
     EXPECT_EQ(FirstNodeName(*before), "OLD") << "a model keeps the definition it was made from";
+}
+
+// A program moved to another data tree (each test's own) reads that tree's
+// file, or fails on its absence, rather than take the first tree's
+// prototype of the same name; a model made on the first tree keeps what it
+// was made from.
+TEST_F(ModelCache, ANameIsReadFromTheDataTreeOfTheLoad)
+{
+    const std::string path = WriteModel("moved.bmod", OneDummy("first"));
+    const tModelPtr first = Load(path);
+    {
+        cTempTree other;
+        const cDataRootGuard root(other.Root());
+        EXPECT_NE(LoadError(path), "") << "the other tree has no such file";
+        other.MakeFolder("models");
+        OneDummy("second").Save(other.Root() / path);
+        EXPECT_EQ(FirstNodeName(*Load(path)), "SECOND");
+    }
+    EXPECT_EQ(FirstNodeName(*first), "FIRST");
+    EXPECT_EQ(FirstNodeName(*Load(path)), "FIRST") << "back on the first tree";
 }
 
 TEST_F(ModelCache, AFailedLoadCanSucceedOnceTheFileIsRepaired)

@@ -7,7 +7,9 @@
 // file's error to whoever started the game, loaded the level or fired the
 // shot; a shot meeting it again plays without a word, and the live server
 // of a shot that failed is freed. In the editor form the designer is told once in the "Vantrel" box
-// and the game goes on without the sound or the model.
+// and the game goes on without the sound or the model. A model that a game
+// read from an earlier copy of the tree does not stand in for the file this
+// copy lacks.
 //
 // The thunder of the demo level that is not there is the sound system's
 // own report, in its box, in either form: the level plays without it. A
@@ -16,6 +18,7 @@
 #include "Common/Reflection/Event.h"
 #include "Common/Reflection/MessageLog.h"
 #include "Common/Reflection/NamedObject.h"
+#include "Common/Scene/Models/BMODLoader.h"
 #include "Common/System/Exception.h"
 #include "Game/App/BundledTreeTest.h"
 #include "Game/App/GameObject/Game.h"
@@ -83,12 +86,14 @@ std::function<bool(const cDamagedTree&)> EmptiedInEffects(const char* line, cons
     };
 }
 
+const cEffectMediaFault kMissingRocket = {"a rocket model that is not there", RemovedFile("models/effects/rocket.bmod"),
+                                          false, "RocketLauncher", "Shot", "rocket.bmod"};
+
 const cEffectMediaFault kEffectMediaFaults[] = {
     {"a shot's sound that is no sound file", NoMediaIn("sounds/effects/shot.wav"), false, "Rifle", "Shot", "shot.wav"},
     {"a shot's sound that is no sound file, preloaded", NoMediaIn("sounds/effects/shot.wav"), true, "Rifle", "Shot",
      "shot.wav"},
-    {"a rocket model that is not there", RemovedFile("models/effects/rocket.bmod"), false, "RocketLauncher", "Shot",
-     "rocket.bmod"},
+    kMissingRocket,
     {"a mortar shell that is no model", NoMediaIn("models/effects/shell.bmod"), false, "Mortar", "Shot", "shell.bmod"},
     // The loader's file error, which names no file.
     {"a rocket whose model name is left empty",
@@ -272,6 +277,26 @@ TEST(EffectMediaFaultsGame, InTheEditorFormTheDesignerIsToldOnceAndTheGameGoesOn
         EXPECT_EQ(tree.data.boxes[0].rfind("Vantrel: ", 0), 0u) << tree.data.boxes[0];
         EXPECT_TRUE(NamesFault(tree.data.boxes[0], c.fault)) << tree.data.boxes[0];
     }
+}
+
+// A game on one copy of the tree fires a rocket and reads its model; a game
+// on another copy that lacks the file meets the absence at its first
+// rocket, not the model of the earlier tree.
+TEST(EffectMediaFaultsGame, AModelAnEarlierGameReadFromAnotherTreeDoesNotStandInForAMissingFile)
+{
+    {
+        const cEffectMediaFault intact = {"an intact rocket", [](const cDamagedTree&) { return true; }, false,
+                                          "RocketLauncher", "Shot", ""};
+        cDamagedMediaTree tree;
+        ASSERT_TRUE(intact.damage(tree.data));
+        EXPECT_TRUE(PlayTheDamagedMedia(intact, tree, false).raised.empty());
+        EXPECT_NE(cBMODLoader().FindModel("MODELS\\EFFECTS\\ROCKET.BMOD"), nullptr) << "the rocket's model was read";
+    }
+    cDamagedMediaTree tree;
+    ASSERT_TRUE(kMissingRocket.damage(tree.data));
+    const cMediaPlay play = PlayTheDamagedMedia(kMissingRocket, tree, false);
+    ASSERT_EQ(play.raised.size(), 1u) << testing::PrintToString(play.raised);
+    EXPECT_TRUE(NamesFault(play.raised[0], kMissingRocket.fault)) << play.raised[0];
 }
 
 // The demo's thunder taken out: the sound system's box names it, in either
