@@ -7,7 +7,9 @@
 //
 // Files of many sections (table rows, effects, prototypes, and a game event's
 // file, one of the many the game's events are read from) lose only the
-// mistyped section; the files that hold one object lose all they hold.
+// mistyped section; the files that hold one object lose all they hold. The
+// game starts without two of those (the entity events and the movement
+// sets): their mistyped class leaves the collection empty.
 //
 // The player's own files that the game writes back (his music and sound
 // settings) are his, not the designer's: broken, they are told in the
@@ -34,13 +36,18 @@ inline void PrintTo(const cWriteBack& writeBack, std::ostream* out) { *out << wr
 // A binary .inf that ends inside its header.
 inline const std::string kTruncatedBinaryInf("\xAD\xA5\xFF\xFF\x01", 5);
 
-// The files that hold one object, and the predefined variables.
+// The files that hold one object the game cannot start without, and the
+// predefined variables.
 inline const cWriteBack kObjectWriteBacks[] = {
     {"inf/Gamelogic/MusicServer.inf", ""},
     {"inf/Gamelogic/Formations.inf", ""},
+    {"inf/Gamelogic/GameEventsVariables.inf", kTruncatedBinaryInf},
+};
+
+// The files that hold one collection the game starts without.
+inline const cWriteBack kCollectionWriteBacks[] = {
     {"inf/Gamelogic/EntityEvents.inf", ""},
     {"inf/Gamelogic/MovementSets.inf", ""},
-    {"inf/Gamelogic/GameEventsVariables.inf", kTruncatedBinaryInf},
 };
 
 // The player's files that hold one object.

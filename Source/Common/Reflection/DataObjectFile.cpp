@@ -18,9 +18,10 @@ const char* const kNoObject = "The first section holds no object";
 const char* const kNotOfClass = "The first section holds no ";
 
 // The object of the class `required` that the file's first section makes;
-// the file's error when it makes none.
+// the file's error when it makes none, unless `unknown` lets one of a class
+// this program does not have read as nothing.
 std::unique_ptr<cObject> ReadFirstObject(cIASection& root, cDataFileSerializer& serializer, const CString& fileName,
-                                         cClass* required)
+                                         cClass* required, eUnknownFirstClass unknown)
 {
     cIASection* section = root.GetSectionAt(0);
     if (!section)
@@ -30,9 +31,12 @@ std::unique_ptr<cObject> ReadFirstObject(cIASection& root, cDataFileSerializer& 
     if (!object)
     {
         serializer.ThrowIfDropped();
-        // Its class skipped, the section leaves nothing to go on with:
-        // the file holds only that object.
+        // Its class skipped, the section leaves nothing to go on with: the
+        // file holds only that object. Where the caller starts without it,
+        // ReadDataFile keeps the file from being written over.
         const CString& skipped = serializer.GetFirstSkipped();
+        if (!skipped.IsEmpty() && unknown == eUnknownFirstClass::eNothing)
+            return nullptr;
         throw cFileException(0, fileName, skipped.IsEmpty() ? CString(kNoObject) : skipped);
     }
     // Taken for an empty one, another object would be saved over the file.
@@ -42,11 +46,11 @@ std::unique_ptr<cObject> ReadFirstObject(cIASection& root, cDataFileSerializer& 
 }
 } // namespace
 
-std::unique_ptr<cObject> ReadDataObjectFile(const CString& fileName, cClass* required)
+std::unique_ptr<cObject> ReadDataObjectFile(const CString& fileName, cClass* required, eUnknownFirstClass unknown)
 {
     std::unique_ptr<cObject> object;
     ReadDataFile(fileName, [&](cIASection& root, cDataFileSerializer& serializer) {
-        object = ReadFirstObject(root, serializer, fileName, required);
+        object = ReadFirstObject(root, serializer, fileName, required, unknown);
     });
     return object;
 }
@@ -60,7 +64,8 @@ std::unique_ptr<cObject> ReadPlayersObjectFile(const CString& fileName, cClass* 
         try
         {
             cDataFileSerializer serializer(fileName);
-            std::unique_ptr<cObject> object = ReadFirstObject(*file->GetRoot(), serializer, fileName, required);
+            std::unique_ptr<cObject> object =
+                ReadFirstObject(*file->GetRoot(), serializer, fileName, required, eUnknownFirstClass::eBroken);
             serializer.ThrowIfDropped();
             return object;
         }

@@ -10,18 +10,31 @@
 class cClass;
 class cObject;
 
+// What a file whose first section names a class this program does not have
+// answers, after the serializer's box.
+enum class eUnknownFirstClass
+{
+    // A broken data file, as any other first section that makes no object.
+    eBroken,
+    // Null in either form, for a collection the game can start without: the
+    // file is kept from being written over, which the editor form tells once.
+    eNothing,
+};
+
 // The object the file's first section makes, of the class `required` or
 // derived from it; null when the file does not exist. A file that holds no
-// section, whose first section makes no such object (one of a class this
-// program does not have, after the serializer's box, included), or that is
-// not read whole is a broken data file (ReadDataFile): raised in play; in
-// the editor form told once and kept from being written over, the answer
-// then being what was read when it is of that class, else null.
-std::unique_ptr<cObject> ReadDataObjectFile(const CString& fileName, cClass* required);
+// section, whose first section makes no such object (for one of a class this
+// program does not have, see `unknown`), or that is not read whole is a
+// broken data file (ReadDataFile): raised in play; in the editor form told
+// once and kept from being written over, the answer then being what was
+// read when it is of that class, else null.
+std::unique_ptr<cObject> ReadDataObjectFile(const CString& fileName, cClass* required,
+                                            eUnknownFirstClass unknown = eUnknownFirstClass::eBroken);
 template <class T>
-std::unique_ptr<T> ReadDataObject(const CString& fileName)
+std::unique_ptr<T> ReadDataObject(const CString& fileName, eUnknownFirstClass unknown = eUnknownFirstClass::eBroken)
 {
-    return std::unique_ptr<T>(static_cast<T*>(ReadDataObjectFile(fileName, T::GetStaticClass()).release()));
+    return std::unique_ptr<T>(
+        static_cast<T*>(ReadDataObjectFile(fileName, T::GetStaticClass(), unknown).release()));
 }
 // The player's own file that holds one object (his music or sound
 // settings): the object, as ReadDataObjectFile reads it, or null when the

@@ -55,7 +55,8 @@ CString cMovementSetEnum::GetText() const
 
 std::unique_ptr<cMovementSets> LoadMovementSets(const CString& fileName)
 {
-    std::unique_ptr<cMovementSets> sets = ReadDataObject<cMovementSets>(fileName);
+    // The game starts without the sets the designer mistyped the class of.
+    std::unique_ptr<cMovementSets> sets = ReadDataObject<cMovementSets>(fileName, eUnknownFirstClass::eNothing);
     return sets ? std::move(sets) : std::make_unique<cMovementSets>();
 }
 

@@ -67,10 +67,12 @@ public:
     CString GetText() const override;
 };
 
-// The sets the file holds, empty ones when there is no such file. A file
-// whose first section is no cMovementSets, or that is not read whole, throws
-// cFileException; in the editor form it is told once, kept from being
-// written over, and empty sets stand in.
+// The sets the file holds, empty ones when there is no such file, or when
+// its section names a class this program does not have (after the
+// serializer's box; the file is then kept from being written over, which the
+// editor form tells once). A file whose first section is no cMovementSets,
+// or that is not read whole, throws cFileException; in the editor form it is
+// told once, kept from being written over, and empty sets stand in.
 std::unique_ptr<cMovementSets> LoadMovementSets(const CString& fileName);
 // Writes the sets as the file's one object section, in the text form,
 // unless the file already holds exactly that text.

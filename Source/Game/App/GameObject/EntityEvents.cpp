@@ -49,7 +49,8 @@ CString cEntityEventCollection::GetEvents(const CString& name) const
 
 std::unique_ptr<cEntityEventCollection> LoadEntityEvents(const CString& fileName)
 {
-    return ReadDataObject<cEntityEventCollection>(fileName);
+    // The game starts without the sets the designer mistyped the class of.
+    return ReadDataObject<cEntityEventCollection>(fileName, eUnknownFirstClass::eNothing);
 }
 
 void SaveEntityEvents(cEntityEventCollection& collection, const CString& fileName)

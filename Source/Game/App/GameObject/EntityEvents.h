@@ -59,10 +59,12 @@ private:
     tOwnedObjectArray<cEntityEvent> m_Events;
 };
 
-// The collection the file holds; null when there is no such file. A file
-// that holds no collection first or is not read whole throws
-// cFileException; in the editor form it is told once, kept from being
-// written over, and the answer is null.
+// The collection the file holds; null when there is no such file, or when
+// its section names a class this program does not have (after the
+// serializer's box; the file is then kept from being written over, which the
+// editor form tells once). A file that holds no collection first or is not
+// read whole throws cFileException; in the editor form it is told once, kept
+// from being written over, and the answer is null.
 std::unique_ptr<cEntityEventCollection> LoadEntityEvents(const CString& fileName);
 // Writes the collection as the file's one object section, in the text form,
 // unless the file already holds exactly that text.

@@ -20,6 +20,7 @@ TEST_F(EditorAppTest, ClosingTheEditorLeavesEveryFileItCouldNotReadAsItWas)
     MakeReadBackApp("", true);
     CopyDataTreeInEditorForm();
     std::vector<cWriteBack> writeBacks(std::begin(kObjectWriteBacks), std::end(kObjectWriteBacks));
+    writeBacks.insert(writeBacks.end(), std::begin(kCollectionWriteBacks), std::end(kCollectionWriteBacks));
     writeBacks.insert(writeBacks.end(), std::begin(kSectionWriteBacks), std::end(kSectionWriteBacks));
     const size_t designers = writeBacks.size();
     writeBacks.insert(writeBacks.end(), std::begin(kPlayersWriteBacks), std::end(kPlayersWriteBacks));

@@ -5,7 +5,9 @@
 // A file that holds one object, whose class is mistyped, or that is not read
 // whole: played, the start fails with the reader's error, which names the
 // file. A file of many sections one of which names a class the program does
-// not have: played, the serializer's box, and the game starts with the rest.
+// not have: played, the serializer's box, and the game starts with the rest;
+// so too, with the collection empty, the entity events and the movement
+// sets, whose one object's class is mistyped.
 // In the editor form the designer is told once, the editor starts, and what
 // it fell back to is not written over the file: after the game data is
 // written back and the game has ended, the file holds the bytes it held. A
@@ -22,12 +24,15 @@
 #include "Common/System/Exception.h"
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
+#include "Game/App/GameObject/EntityEvents.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/GameObject/Subsystems.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/World/PrototypeCollection.h"
 #include "Game/Audio/MusicServer.h"
 #include "Game/Audio/SoundWrapper.h"
+#include "Game/Locomotion/MovementCollection.h"
+#include "Game/Locomotion/MovementSets.h"
 #include "Game/Multiplayer/MPApi.h"
 #include "Game/Screens/OptionSettings.h"
 #include "Platform/Framework/WinApp.h"
@@ -139,7 +144,8 @@ TEST_P(UnreadFilesGame, InTheEditorFormTheDesignerIsToldOnceAndTheFileIsNotWritt
 
 // A file of many sections, one of which names a class the program does not
 // have: played, the serializer's box, once, and the game starts without
-// that section; as the game ends the file keeps it.
+// that section; as the game ends the file keeps it. Or the entity events or
+// the movement sets, whose one section does: the game starts without them.
 using SkippedSectionGame = UnreadFilesGame;
 
 TEST_P(SkippedSectionGame, PlayedTheClassBoxShowsAndTheGameStartsWithoutTheSection)
@@ -171,6 +177,8 @@ std::string CaseName(const testing::TestParamInfo<cWriteBack>& info)
 INSTANTIATE_TEST_SUITE_P(EveryObjectWriteBack, UnreadFilesGame, testing::ValuesIn(kObjectWriteBacks), CaseName);
 INSTANTIATE_TEST_SUITE_P(ARowOfAnotherClass, UnreadFilesGame, testing::ValuesIn(kRowsOfAnotherClass), CaseName);
 INSTANTIATE_TEST_SUITE_P(EverySectionWriteBack, SkippedSectionGame, testing::ValuesIn(kSectionWriteBacks), CaseName);
+INSTANTIATE_TEST_SUITE_P(EveryCollectionWriteBack, SkippedSectionGame, testing::ValuesIn(kCollectionWriteBacks),
+                         CaseName);
 
 namespace
 {
@@ -178,7 +186,18 @@ constexpr const char* kUnknownClassSection = "[Foo : cNoSuchClass]\r\n{\r\n}\r\n
 constexpr const char* kSkippedPrototypeFile = "inf/Prototypes/Rifleman.inf";
 constexpr const char* kSkippedTerrainTable = "inf/Gamelogic/TerrainTable.inf";
 constexpr const char* kSkippedNodeEvent = "inf/Gamelogic/GameEvents/Unit.Command.Move.inf";
+constexpr const char* kSkippedMovementFile = "inf/Movements/Soldier.inf";
 constexpr const char* kEventProcedures = "\r\n\t[Procedures *]\r\n\t{\r\n";
+
+// How many sections of the class the file's text holds.
+int SectionsOf(const std::string& text, const std::string& className)
+{
+    const std::string header = ": " + className + "]";
+    int count = 0;
+    for (size_t at = text.find(header); at != std::string::npos; at = text.find(header, at + 1))
+        ++count;
+    return count;
+}
 
 // How many statements the event file's text lists.
 int StatementCount(const std::string& eventFile)
@@ -190,34 +209,42 @@ int StatementCount(const std::string& eventFile)
 }
 } // namespace
 
-// A section of a class the program does not have added to a prototype file
-// and to the terrain table, and a statement of another such class put into
-// one of the game's events: played, the game starts after the serializer's
-// box for each class, once however many files name it, with every other
-// prototype, row and statement read.
-TEST(SkippedSectionsGame, UnknownClassesInAPrototypeTheTerrainTableAndAGameEventAreSkippedAndTheGameStarts)
+// A section of a class the program does not have added to a prototype file,
+// to the terrain table and before the movements of a movement file, a
+// statement of another such class put into one of the game's events, and
+// the class of the entity events and of the movement sets mistyped: played,
+// the game starts after the serializer's box for each class, once however
+// many files name it, with every other prototype, row, movement and
+// statement read, and without entity events and movement sets.
+TEST(SkippedSectionsGame, UnknownClassesInPrototypesTablesMovementsEventsAndCollectionsAreSkippedAndTheGameStarts)
 {
     const cDamagedTree data;
     const std::string terrain = data.tree.Read(kSkippedTerrainTable);
     const std::string event = data.tree.Read(kSkippedNodeEvent);
+    const std::string movements = data.tree.Read(kSkippedMovementFile);
     data.tree.Write(kSkippedPrototypeFile, data.tree.Read(kSkippedPrototypeFile) + kUnknownClassSection);
     data.tree.Write(kSkippedTerrainTable, terrain + kUnknownClassSection);
+    data.tree.Write(kSkippedMovementFile, kUnknownClassSection + movements);
     ASSERT_TRUE(data.Replace(kSkippedNodeEvent, kEventProcedures,
                              std::string(kEventProcedures) + "\t\t[: cESNoSuchThing]\r\n\t\t{\r\n\t\t}\r\n"));
+    for (const cWriteBack& collection : kCollectionWriteBacks)
+        ASSERT_TRUE(Damage(data.tree, collection)) << collection.file;
     cTrace trace;
     const cGame game(RecordingServices(trace));
     EXPECT_FALSE(cDataErrors::IsEditorForm());
-    EXPECT_EQ(data.boxes,
-              (std::vector<std::string>{ClassBoxOf("cNoSuchClass"), ClassBoxOf("cESNoSuchThing")}));
+    EXPECT_EQ(data.boxes, (std::vector<std::string>{ClassBoxOf("cNoSuchClass"), ClassBoxOf("cESNoSuchThing"),
+                                                    ClassBoxOf("cEntityEventCollectionn"),
+                                                    ClassBoxOf("cMovementSetss")}));
     EXPECT_NE(game.GetPrototypes()->Find("Rifleman"), nullptr);
-    size_t rows = 0;
-    for (size_t at = terrain.find(": cTerrainTableEntry]"); at != std::string::npos;
-         at = terrain.find(": cTerrainTableEntry]", at + 1))
-        ++rows;
-    EXPECT_EQ(game.GetTerrainTable()->GetRowCount(), int(rows));
+    EXPECT_EQ(game.GetTerrainTable()->GetRowCount(), SectionsOf(terrain, "cTerrainTableEntry"));
+    EXPECT_EQ(game.GetMovements()->GetCount(), SectionsOf(movements, "cMovementProps"));
     cESEvent* move = game.GetScriptEvents()->GetEvent("Unit.Command.Move");
     ASSERT_NE(move, nullptr);
     EXPECT_EQ(move->GetProcedures().Count(), StatementCount(event));
+    ASSERT_NE(game.GetEntityEvents(), nullptr);
+    EXPECT_EQ(game.GetEntityEvents()->GetCount(), 0);
+    ASSERT_NE(game.GetMovementSets(), nullptr);
+    EXPECT_EQ(game.GetMovementSets()->GetCount(), 0);
 }
 
 namespace
