@@ -1,6 +1,7 @@
 // The main menu on the game object: its music, the veil that lifts on the
-// second frame, the ways out (a quit that waits for the music, and the
-// quick ones), the options and the tutorial.
+// second frame, the ways out (a quit that waits for the music, on the
+// program's own music server however long the player's fade length makes
+// it, and the quick ones), the options and the tutorial.
 #include "Game/Audio/MusicServer.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/MainMenu.h"
@@ -33,6 +34,17 @@ protected:
     cMainMenu& Menu() { return Dialog<cMainMenu>(); }
     cScreenCover& Covers() { return Dialog<cScreenCover>(); }
     int Calls(const std::string& call) const { return int(std::count(music->calls.begin(), music->calls.end(), call)); }
+};
+
+// The menu's song on the program's own music server, the player's fade
+// length a minute of music steps (one every 33 ms).
+class MainMenuMusicTest : public MainMenuTest
+{
+protected:
+    MainMenuMusicTest() { UseProgramMusic(kFadeSteps); }
+
+    static constexpr int kFadeSteps = 1800;
+    static constexpr int kMusicStepMs = 33;
 };
 } // namespace
 
@@ -107,23 +119,28 @@ TEST_F(MainMenuTest, QuitFadesTheMusicClosesTheBarsAndEndsOnceSilent)
     EXPECT_FALSE(VisualTimerServer.HasCallback(&Menu(), &cMainMenu::QuitWhenSilent));
 }
 
-// Music whose fade is held holds the program with it, long after the bars
-// have met; once the music has faded out and stopped, the next check ends it.
-TEST_F(MainMenuTest, QuitWaitsForTheMusicHoweverLongItsFadeTakes)
+// The quit's fade takes the player's fade length: the program waits for the
+// music long after the bars have met, and once the fade has run its course
+// and the music has stopped, the next check ends it.
+TEST_F(MainMenuMusicTest, QuitWaitsForTheMusicHoweverLongItsFadeTakes)
 {
-    music->keepPlaying = true;
+    const cMusicServer& server = *cMusicServer::Existing();
+    ASSERT_TRUE(server.IsSetActive("mainmenu")) << "the menu's song plays";
     Click("MainMenu", "Quit");
     EXPECT_TRUE(Menu().IsQuitting());
+    EXPECT_EQ(server.GetServerState(), eServerStateEnum::eChanging);
+    EXPECT_EQ(server.GetFadeLength(), float(kFadeSteps)) << "the player's fade length";
     Wait(1700);
     EXPECT_EQ(Covers().GetLetterbox().GetFadeState(), 1.0f) << "the bars meet after about 67 ticks";
-    for (int waited = 0; waited < 60000; waited += 1000)
+    int waited = 1700;
+    while (server.GetServerState() == eServerStateEnum::eChanging && waited < 2 * kFadeSteps * kMusicStepMs)
     {
-        Wait(1000);
-        ASSERT_FALSE(IsQuitPosted()) << "the music still sounds after " << waited << " ms more";
+        ASSERT_FALSE(IsQuitPosted()) << "the music still fades after " << waited << " ms";
+        Wait(25);
+        waited += 25;
     }
-    EXPECT_TRUE(VisualTimerServer.HasCallback(&Menu(), &cMainMenu::QuitWhenSilent));
-    music->keepPlaying = false;
-    music->FadeOutMusic(eChangingStyleEnum::eFadeToStop, 0);
+    EXPECT_EQ(server.GetServerState(), eServerStateEnum::eStopped);
+    EXPECT_GE(waited, (kFadeSteps - 1) * kMusicStepMs) << "the whole fade, on the game's clock";
     Wait(100);
     EXPECT_TRUE(IsQuitPosted()) << "the first check after the music stopped";
     EXPECT_FALSE(VisualTimerServer.HasCallback(&Menu(), &cMainMenu::QuitWhenSilent));
