@@ -54,7 +54,7 @@ protected:
 class DiaryMusicTest : public DiaryTest
 {
 protected:
-    DiaryMusicTest() { UseProgramMusic(30); }
+    DiaryMusicTest() { UseProgramMusic("30"); }
 };
 } // namespace
 

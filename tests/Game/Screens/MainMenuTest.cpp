@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -41,10 +42,18 @@ protected:
 class MainMenuMusicTest : public MainMenuTest
 {
 protected:
-    MainMenuMusicTest() { UseProgramMusic(kFadeSteps); }
+    MainMenuMusicTest() { UseProgramMusic(std::to_string(kFadeSteps)); }
 
     static constexpr int kFadeSteps = 1800;
     static constexpr int kMusicStepMs = 33;
+};
+
+// The player's fade length far beyond what the fade's counter counts down a
+// step at a time.
+class MainMenuHugeFadeTest : public MainMenuTest
+{
+protected:
+    MainMenuHugeFadeTest() { UseProgramMusic("100000000"); }
 };
 } // namespace
 
@@ -144,6 +153,23 @@ TEST_F(MainMenuMusicTest, QuitWaitsForTheMusicHoweverLongItsFadeTakes)
     Wait(100);
     EXPECT_TRUE(IsQuitPosted()) << "the first check after the music stopped";
     EXPECT_FALSE(VisualTimerServer.HasCallback(&Menu(), &cMainMenu::QuitWhenSilent));
+}
+
+// The quit's fade is held at the longest the counter counts down, 2^24
+// steps, and runs down a step every 33 ms from there: it ends in its time.
+TEST_F(MainMenuHugeFadeTest, TheQuitsFadeRunsDownHoweverLongThePlayersFadeLength)
+{
+    const cMusicServer& server = *cMusicServer::Existing();
+    EXPECT_EQ(server.GetSettings()->GetFadeSpeed(), 1e8f) << "as the player's file has it";
+    Click("MainMenu", "Quit");
+    ASSERT_EQ(server.GetServerState(), eServerStateEnum::eChanging);
+    const float length = server.GetFadeLength();
+    EXPECT_EQ(length, 16777216.0f);
+    const float before = server.GetFadeCounter();
+    EXPECT_LE(before, length);
+    Wait(30 * 33, 33);
+    EXPECT_EQ(double(server.GetFadeCounter()), double(before) - 30) << "a step every 33 ms";
+    EXPECT_FALSE(IsQuitPosted());
 }
 
 TEST_F(MainMenuTest, ActivatingTheMenuAgainDropsAPendingQuit)

@@ -196,8 +196,8 @@ protected:
 
     // The next games play their music on the program's own music server: a
     // set "mainmenu" of one song of a second, and the player's settings with
-    // a fade of `fadeSteps` music steps.
-    void UseProgramMusic(int fadeSteps)
+    // that fade length in music steps, as the file gives it.
+    void UseProgramMusic(const std::string& fadeSteps)
     {
         const std::vector<std::uint8_t> song =
             MakeWaveFile({22050, 1, 16}, Pcm16(std::vector<std::int16_t>(22050, 500)));
@@ -209,8 +209,8 @@ protected:
                       "\n}\n}\n[MusicSets *]\n{\n[: cMusicSet]\n{\nName = \"mainmenu\"\n[MusicEntrys *]\n{\n"
                       "[: cMusicSetEntry]\n{\nFileID = " +
                       id + "\n}\n}\n}\n}\n}\n");
-        WriteFile("inf/MusicSettings.inf", "[MusicServerSettings : cMusicServerSettings]\n{\nFadeSpeed = " +
-                                               std::to_string(fadeSteps) + "\n}\n");
+        WriteFile("inf/MusicSettings.inf",
+                  "[MusicServerSettings : cMusicServerSettings]\n{\nFadeSpeed = " + fadeSteps + "\n}\n");
         programMusic = true;
     }
 
