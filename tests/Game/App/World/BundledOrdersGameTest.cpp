@@ -1,17 +1,17 @@
-// Orders carried out by the bundled game events in the real game: a squad
-// of three riflemen made from the bundled prototype, whose squad names the
-// bundled task set, takes a player's move order through the command road a
-// click takes, each member after its drawn delay, and turns to the order's
-// heading; a script's tasks queue behind it and run one after the other once
-// the members arrive; a script clearing the queue ends the running command
-// and gives the player control back. An attack order spreads the squad's fire
-// over the enemy's members, whose damage table names the attackers; the
-// squad's choice of targets records the enemy squad and writes down none of
-// the members' choices; a squad nearby hears the shots. An enemy squad's attack goal picks a squad of the
-// other side in range and sends the squad against it. A second run with
-// memory laid out differently ends in the same state. A medic ordered to
-// heal a wounded rifleman raises its health a hundredth a run until whole,
-// and without heals left drops the order.
+// Orders carried out by the bundled game events in the real game: a squad of
+// three riflemen made from the bundled prototype, whose squad names the bundled
+// task set, takes a player's move order through the command road a click takes,
+// each member after its drawn delay, and turns to the order's heading; a
+// script's tasks queue behind it and run one after the other once the members
+// arrive; a script clearing the queue ends the running command and gives the
+// player control back. An attack order spreads the squad's fire over the
+// enemy's members, whose damage table names the attackers; the squad's choice
+// of targets records the enemy squad and writes down none of the members'
+// choices; a squad nearby hears the shots. An enemy squad's attack goal picks a
+// squad of the other side in range and sends the squad against it. A second run
+// with memory laid out differently ends in the same state. A medic ordered to
+// heal a wounded rifleman raises its health a hundredth a run until whole, and
+// without heals left drops the order.
 #include "Common/Network/Commands.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Script/ESVirtualMachine.h"
