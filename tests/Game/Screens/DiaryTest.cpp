@@ -115,6 +115,7 @@ TEST_F(DiaryMusicTest, StartPlaysTheLevelAndWaitsForTheMusicHoweverLongItsFadeTa
     ASSERT_TRUE(Diary().Open("levels/single.level", "PlayCampaign"));
     const uint32_t before = visual;
     Press("Next");
+    EXPECT_FALSE(Active("Diary"));
     EXPECT_TRUE(Active("GameViewport"));
     EXPECT_EQ(server.GetServerState(), eServerStateEnum::eStopped);
     // 120 music steps, whatever fade length the player's settings hold.
