@@ -20,6 +20,11 @@ constexpr const char* kServerStateLabels[] = {"STOPPED", "PLAYING", "CHANGING", 
 constexpr const char* kChangingStyleLabels[] = {"IMMEDIATE", "CROSSFADE", "FADEOUTFADEIN"};
 constexpr float kFullMusicVolume = 100.0f;
 constexpr float kMinFadeSteps = 1.0f;
+// The longest fade in steps. The fade counter is a float that drops by one
+// a step; above 2^24 a step no longer changes it, and the music would stay
+// CHANGING for good: a player's FadeSpeed of 1e8 would hold the main menu's
+// quit forever.
+constexpr float kMostFadeSteps = 16777216.0f;
 
 cMusicServer* s_MusicServer = nullptr;
 bool s_MusicCleanupAdded = false;
@@ -301,8 +306,8 @@ void cMusicServer::BeginFade(int style, float steps)
 {
     m_ServerState = eServerStateEnum::eChanging;
     m_ChangingStyle = style;
-    m_FadeCounter = steps;
-    m_FadeLength = steps;
+    m_FadeLength = std::fmin(steps, kMostFadeSteps);
+    m_FadeCounter = m_FadeLength;
     m_FadeOutPhase = true;
 }
 

@@ -140,7 +140,7 @@ public:
     // Within the current set, changes to the next entry of the music type.
     void PlayStyleSong(int musicType, int changingStyle);
     // Ends the music: eFadeToStop over `steps` update steps (0: FadeSpeed),
-    // any other style at once.
+    // any other style at once. No fade lasts more than 2^24 steps.
     void FadeOut(int changingStyle, int steps);
     // Stops and releases both songs at once; the server is idle (STOPPED).
     void Stop();

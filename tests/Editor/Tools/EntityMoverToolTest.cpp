@@ -91,9 +91,13 @@ protected:
     float GetGroundHeight(float x, float y) override { return x + 2 * y; }
     cNamedObject* PickEntityAt(int, int) override { return nullptr; }
     cObject* FindOnScreenAt(int, int) override { return nullptr; }
-    std::vector<cNamedObject*> CollectEntities(float, float, float, float) override { return {}; }
+    std::vector<cNamedObject*> CollectEntities(float x0, float y0, float x1, float y1) override
+    {
+        searched = {x0, y0, x1, y1};
+        return {};
+    }
     void SetRubberBandVisible(bool visible) override { bandVisible = visible; }
-    void SetRubberBandCorners(tVec2, tVec2) override {}
+    void SetRubberBandCorners(tVec2 first, tVec2 second) override { corners = {first.x, first.y, second.x, second.y}; }
     void SetStatusText(const CString&) override {}
     void CaptureMouse() override { captured = true; }
     void ReleaseMouse() override { captured = false; }
@@ -128,6 +132,8 @@ protected:
     cHandPick pick;
     std::set<int> keys;
     bool snap = false;
+    // The band's corners as last drawn, and the area last searched for entities.
+    std::vector<float> corners, searched;
     bool bandVisible = true, captured = false, brushCleared = false, barShown = false;
     bool acceptSettings = true;
     int focusCount = 0, deleteCount = 0, refreshCount = 0;
@@ -283,6 +289,42 @@ TEST_F(EntityMoverToolTest, ShiftDEditsTheDuplicationSettingsUnlessCancelled)
     EXPECT_EQ(tool.GetXAddPercent(), 50.0f);
     EXPECT_EQ(tool.GetYAddPercent(), 25.0f);
     EXPECT_EQ(tool.GetRotationStep(), 45.0f);
+}
+
+// The band runs from the press to the cursor, its corners the low and the
+// high of the two whichever way it is dragged, and the world is searched
+// over it; the release hides it and draws its corners back at the origin.
+// A press off the ground has no corner to start from.
+TEST_F(EntityMoverToolTest, TheRubberBandSpansThePressAndTheCursorAndAPressOffTheGroundStartsNone)
+{
+    pick.point = {5, 0, 0};
+    tool.OnLButtonDown(MK_LBUTTON, 0, 0);
+    EXPECT_TRUE(tool.IsRubberBandShown());
+    EXPECT_TRUE(bandVisible);
+    const struct
+    {
+        float x, y;
+        std::vector<float> corners;
+    } drags[] = {{0, -3, {0, -3, 5, 0}}, {7, 2, {5, 0, 7, 2}}, {2, 4, {2, 0, 5, 4}}};
+    for (const auto& drag : drags)
+    {
+        MoveTo(drag.x, drag.y, MK_LBUTTON);
+        EXPECT_EQ(corners, drag.corners) << drag.x << ", " << drag.y;
+        EXPECT_EQ(searched, drag.corners) << "the world is searched over the band";
+    }
+    tool.OnLButtonUp(0, 2, 4);
+    EXPECT_FALSE(tool.IsRubberBandShown());
+    EXPECT_FALSE(bandVisible);
+    EXPECT_EQ(corners, (std::vector<float>{0, 0, 0, 0}));
+
+    pick.onGround = false;
+    tool.OnLButtonDown(MK_LBUTTON, 0, 0);
+    EXPECT_FALSE(tool.IsRubberBandShown());
+    EXPECT_FALSE(bandVisible);
+    searched.clear();
+    tool.OnMouseMove(MK_LBUTTON, 9, 9);
+    EXPECT_TRUE(searched.empty()) << "nor does a drag from it search";
+    tool.OnLButtonUp(0, 9, 9);
 }
 
 TEST_F(EntityMoverToolTest, KeysDeleteCentreTheCameraAndActivationShowsTheList)

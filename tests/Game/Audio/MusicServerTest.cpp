@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -167,6 +169,37 @@ TEST_F(MusicServerTest, FadeToStopAndAFadeOfItsOwnLength)
 
     server->FadeOut(eStyle::eCrossFade, 0);
     EXPECT_EQ(server->GetServerState(), eState::eStopped) << "without a song any fade-out stops at once";
+}
+
+// The player's FadeSpeed may be any number. The fade counter drops by one a
+// step, and a float that large no longer changes by one: such a fade is held
+// at the longest the counter counts down, 2^24 steps, and each step brings
+// it nearer its end. A shorter one keeps its length.
+TEST_F(MusicServerTest, AFadeTooLongToCountDownIsHeldAtTheLongestThatDoes)
+{
+    AddSet("menu", {AddFile("a.wav")});
+    constexpr double kLongest = 16777216.0;
+    const struct
+    {
+        float fadeSpeed;
+        int steps;
+        double length;
+    } cases[] = {{1.0e6f, 0, 1.0e6}, {2.0e7f, 0, kLongest}, {1.0e30f, 0, kLongest}, {FLT_MAX, 0, kLongest},
+                 {4.0f, INT_MAX, kLongest}};
+    for (const auto& c : cases)
+    {
+        server->GetSettings()->SetFadeSpeed(c.fadeSpeed);
+        ASSERT_TRUE(server->ChangeSet("menu", eStyle::eImmediate));
+        server->FadeOut(eStyle::eFadeToStop, c.steps);
+        EXPECT_EQ(server->GetFadeLength(), c.length) << c.fadeSpeed << ", " << c.steps;
+        for (int step = 1; step <= 3; ++step)
+        {
+            server->Update(cMusicServer::kUpdateSlot);
+            EXPECT_EQ(double(server->GetFadeCounter()), c.length - step) << c.fadeSpeed << ", " << c.steps;
+        }
+        EXPECT_EQ(server->GetServerState(), eState::eChanging);
+        server->Stop();
+    }
 }
 
 TEST_F(MusicServerTest, ImmediateFadeOutCutsTheSongAndTheNextStepPlaysTheNextEntry)

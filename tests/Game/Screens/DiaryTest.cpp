@@ -1,7 +1,7 @@
 // The briefing diary on the game object: entries found by the level's file
 // title, pages that wrap at both ends, entries without pages left out, the
-// start that fades the music over 120 steps and waits for it however long
-// it takes, and the way back.
+// start that fades the program's own music over 120 steps and waits for it
+// however long it takes on the clock, and the way back.
 #include "Game/Screens/Diary.h"
 #include "Game/Audio/MusicServer.h"
 #include "Game/Screens/LevelStart.h"
@@ -26,23 +26,6 @@ constexpr const char* kDiaries = "[MISSION02]\n{\nText = \"one\", \"two\", \"thr
                                  "[mission02]\n{\nText = \"second of the name\"\n}\n"
                                  "[single]\n{\nText = \"only\"\n}\n";
 
-// The music server's own step on the visual timers (slot 30, every 33 ms)
-// over a song whose fade ends at a visual time.
-struct cDiaryMusicFade
-{
-    uint32_t Step(int)
-    {
-        if (VisualTimerServer.GetSourceTime() < endsAt)
-            return 0;
-        music->keepPlaying = false;
-        music->FadeOutMusic(eChangingStyleEnum::eFadeToStop, 0);
-        return kTimerRemove;
-    }
-
-    cScreensSubsystems* music;
-    int32_t endsAt;
-};
-
 class DiaryTest : public cScreensFixture
 {
 protected:
@@ -56,13 +39,22 @@ protected:
         Screen("LegalScreen").Deactivate();
         // The diary's clock goes on from the visual timers' own time.
         visual = uint32_t(VisualTimerServer.GetSourceTime());
-        Diary().SetVisualClock([this] { return visual += 33; });
+        Diary().SetVisualClock([this] { return visual += clockStep; });
     }
     cDiary& Diary() { return Dialog<cDiary>(); }
     std::string Text(const char* control) { return Str(dynamic_cast<cPrismText&>(Control("Diary", control)).GetText()); }
     void Press(const char* control) { Control("Diary", control).GetEvents().Fire(kGuiButtonReleased, -1); }
 
     uint32_t visual = 0;
+    // How far the diary's clock has gone at each reading.
+    uint32_t clockStep = 33;
+};
+
+// The menu's song on the program's own music server.
+class DiaryMusicTest : public DiaryTest
+{
+protected:
+    DiaryMusicTest() { UseProgramMusic("30"); }
 };
 } // namespace
 
@@ -110,33 +102,34 @@ TEST_F(DiaryTest, ALevelWithoutAnEntryStartsAtOnce)
     EXPECT_FALSE(Active("Diary"));
 }
 
-TEST_F(DiaryTest, StartPlaysTheLevelAndWaitsForTheMusicHoweverLongItsFadeTakes)
+// A machine so loaded that each pass of the diary's wait finds 3 s gone:
+// the visual timers step at most 2 s at a time, so the music's fade of 120
+// steps spans more than one pass, longer than its 4 s on the clock. The
+// level starts, and the start returns once the music has stopped. With the
+// music stopped, the next start has nothing to wait for.
+TEST_F(DiaryMusicTest, StartPlaysTheLevelAndWaitsForTheMusicHoweverLongItsFadeTakes)
 {
-    music->musicSet.Empty();
+    const cMusicServer& server = *cMusicServer::Existing();
+    ASSERT_TRUE(server.IsSetActive("mainmenu")) << "the menu's song plays";
+    clockStep = 3000;
     ASSERT_TRUE(Diary().Open("levels/single.level", "PlayCampaign"));
-    const uint32_t opened = visual;
+    const uint32_t before = visual;
     Press("Next");
     EXPECT_FALSE(Active("Diary"));
     EXPECT_TRUE(Active("GameViewport"));
-    EXPECT_LT(visual - opened, 100u) << "no music: no wait";
+    EXPECT_EQ(server.GetServerState(), eServerStateEnum::eStopped);
+    // 120 music steps, whatever fade length the player's settings hold.
+    EXPECT_EQ(server.GetFadeLength(), 120.0f);
+    EXPECT_GE(visual - before, 3 * clockStep) << "the step before the fade and two passes of the wait at the least";
     EXPECT_FALSE(Screen("Diary").IsInputBlocked());
 
-    // A fade that ends a minute after the level has started.
     Screen("GameViewport").Deactivate();
-    music->keepPlaying = true;
     ASSERT_TRUE(Diary().Open("levels/single.level", "PlayCampaign"));
-    const uint32_t before = visual;
-    cDiaryMusicFade fade{music, int32_t(before) + 60000};
-    VisualTimerServer.AddTimer(30, &fade, &cDiaryMusicFade::Step);
+    const uint32_t again = visual;
     Press("Next");
     EXPECT_TRUE(Active("GameViewport"));
-    // 120 music steps, whatever fade length the player's settings hold (the
-    // music server keeps that setting as it is for a fade of a given length).
-    EXPECT_EQ(std::count(music->calls.begin(), music->calls.end(), "fade-out:4:120"), 2) << "at both starts";
-    EXPECT_GE(visual - before, 60000u) << "the whole fade";
-    EXPECT_LT(visual - before, 60200u) << "and not longer";
+    EXPECT_EQ(visual - again, clockStep) << "no music: the one step before the fade, and no wait";
     EXPECT_FALSE(Screen("Diary").IsInputBlocked());
-    VisualTimerServer.RemoveCallbacks(&fade);
 }
 
 // The pages' text control missing from the GUI file: the diary opens and

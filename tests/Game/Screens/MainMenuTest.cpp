@@ -1,6 +1,7 @@
 // The main menu on the game object: its music, the veil that lifts on the
-// second frame, the ways out (a quit that waits for the music, and the
-// quick ones), the options and the tutorial.
+// second frame, the ways out (a quit that waits for the music, on the
+// program's own music server however long the player's fade length makes
+// it, and the quick ones), the options and the tutorial.
 #include "Game/Audio/MusicServer.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/MainMenu.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -33,6 +35,25 @@ protected:
     cMainMenu& Menu() { return Dialog<cMainMenu>(); }
     cScreenCover& Covers() { return Dialog<cScreenCover>(); }
     int Calls(const std::string& call) const { return int(std::count(music->calls.begin(), music->calls.end(), call)); }
+};
+
+// The menu's song on the program's own music server, the player's fade
+// length a minute of music steps (one every 33 ms).
+class MainMenuMusicTest : public MainMenuTest
+{
+protected:
+    MainMenuMusicTest() { UseProgramMusic(std::to_string(kFadeSteps)); }
+
+    static constexpr int kFadeSteps = 1800;
+    static constexpr int kMusicStepMs = 33;
+};
+
+// The player's fade length far beyond what the fade's counter counts down a
+// step at a time.
+class MainMenuHugeFadeTest : public MainMenuTest
+{
+protected:
+    MainMenuHugeFadeTest() { UseProgramMusic("100000000"); }
 };
 } // namespace
 
@@ -107,26 +128,48 @@ TEST_F(MainMenuTest, QuitFadesTheMusicClosesTheBarsAndEndsOnceSilent)
     EXPECT_FALSE(VisualTimerServer.HasCallback(&Menu(), &cMainMenu::QuitWhenSilent));
 }
 
-// Music whose fade is held holds the program with it, long after the bars
-// have met; once the music has faded out and stopped, the next check ends it.
-TEST_F(MainMenuTest, QuitWaitsForTheMusicHoweverLongItsFadeTakes)
+// The quit's fade takes the player's fade length: the program waits for the
+// music long after the bars have met, and once the fade has run its course
+// and the music has stopped, the next check ends it.
+TEST_F(MainMenuMusicTest, QuitWaitsForTheMusicHoweverLongItsFadeTakes)
 {
-    music->keepPlaying = true;
+    const cMusicServer& server = *cMusicServer::Existing();
+    ASSERT_TRUE(server.IsSetActive("mainmenu")) << "the menu's song plays";
     Click("MainMenu", "Quit");
     EXPECT_TRUE(Menu().IsQuitting());
+    EXPECT_EQ(server.GetServerState(), eServerStateEnum::eChanging);
+    EXPECT_EQ(server.GetFadeLength(), float(kFadeSteps)) << "the player's fade length";
     Wait(1700);
     EXPECT_EQ(Covers().GetLetterbox().GetFadeState(), 1.0f) << "the bars meet after about 67 ticks";
-    for (int waited = 0; waited < 60000; waited += 1000)
+    int waited = 1700;
+    while (server.GetServerState() == eServerStateEnum::eChanging && waited < 2 * kFadeSteps * kMusicStepMs)
     {
-        Wait(1000);
-        ASSERT_FALSE(IsQuitPosted()) << "the music still sounds after " << waited << " ms more";
+        ASSERT_FALSE(IsQuitPosted()) << "the music still fades after " << waited << " ms";
+        Wait(25);
+        waited += 25;
     }
-    EXPECT_TRUE(VisualTimerServer.HasCallback(&Menu(), &cMainMenu::QuitWhenSilent));
-    music->keepPlaying = false;
-    music->FadeOutMusic(eChangingStyleEnum::eFadeToStop, 0);
+    EXPECT_EQ(server.GetServerState(), eServerStateEnum::eStopped);
+    EXPECT_GE(waited, (kFadeSteps - 1) * kMusicStepMs) << "the whole fade, on the game's clock";
     Wait(100);
     EXPECT_TRUE(IsQuitPosted()) << "the first check after the music stopped";
     EXPECT_FALSE(VisualTimerServer.HasCallback(&Menu(), &cMainMenu::QuitWhenSilent));
+}
+
+// The quit's fade is held at the longest the counter counts down, 2^24
+// steps, and runs down a step every 33 ms from there: it ends in its time.
+TEST_F(MainMenuHugeFadeTest, TheQuitsFadeRunsDownHoweverLongThePlayersFadeLength)
+{
+    const cMusicServer& server = *cMusicServer::Existing();
+    EXPECT_EQ(server.GetSettings()->GetFadeSpeed(), 1e8f) << "as the player's file has it";
+    Click("MainMenu", "Quit");
+    ASSERT_EQ(server.GetServerState(), eServerStateEnum::eChanging);
+    const float length = server.GetFadeLength();
+    EXPECT_EQ(length, 16777216.0f);
+    const float before = server.GetFadeCounter();
+    EXPECT_LE(before, length);
+    Wait(30 * 33, 33);
+    EXPECT_EQ(double(server.GetFadeCounter()), double(before) - 30) << "a step every 33 ms";
+    EXPECT_FALSE(IsQuitPosted());
 }
 
 TEST_F(MainMenuTest, ActivatingTheMenuAgainDropsAPendingQuit)

@@ -2,7 +2,8 @@
 // tree of the test's own (the start-up files and a small GUI file holding
 // the screens' controls and hot keys), with the real GUI, a recording
 // device of 800 x 600, recording subsystems whose music a test may keep
-// playing, a system clock the test sets, and timer servers stepped by hand.
+// playing or leave to the program's own music server, a system clock the
+// test sets, and timer servers stepped by hand.
 //
 // Screens are reached as the game reaches them, through its screen
 // manager; a frame is the GUI's render and update as the game runs them.
@@ -24,8 +25,10 @@
 #include "Game/App/StandInWorldServices.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/StartupData.h"
+#include "Game/Audio/MusicSet.h"
 #include "Game/Screens/Dialog.h"
 #include "Game/Screens/UserInterface.h"
+#include "GuiSounds/WaveWriter.h"
 #include "ScreensGuiFile.h"
 #include "Platform/Framework/Input.h"
 #include "Platform/Framework/WinApp.h"
@@ -36,9 +39,11 @@
 #include "Common/Prism/KeyMessages.h"
 #include "Platform/Framework/WindowMessages.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 
 // The recording subsystems, with music that a test can keep playing
@@ -66,6 +71,29 @@ public:
     bool keepPlaying = false;
     // The part of the kept music's fade still to go.
     float fadeLeft = 0.0f;
+};
+
+// The recording subsystems with the program's own music server, read from
+// the test's tree at the game's start and stepped on the visual timers.
+class cProgramMusicSubsystems : public cScreensSubsystems
+{
+public:
+    void LoadMusic(const char* server, const char* settings, const char* sounds) override
+    {
+        cSubsystems::LoadMusic(server, settings, sounds);
+    }
+    void ListAudioServices(cNamedObjectCollection& services) override { cSubsystems::ListAudioServices(services); }
+    bool IsMusicSetActive(const CString& set) const override { return cSubsystems::IsMusicSetActive(set); }
+    bool ChangeMusicSet(const CString& set, int style, int duration) override
+    {
+        return cSubsystems::ChangeMusicSet(set, style, duration);
+    }
+    CString GetMusicSetName() const override { return cSubsystems::GetMusicSetName(); }
+    int GetMusicState() const override { return cSubsystems::GetMusicState(); }
+    void FadeOutMusic(int style, int steps) override { cSubsystems::FadeOutMusic(style, steps); }
+    float GetMusicFadeLeft() const override { return cSubsystems::GetMusicFadeLeft(); }
+    void StopMusic() override { cSubsystems::StopMusic(); }
+    void SetMusicMasterVolume(float percent) override { cSubsystems::SetMusicMasterVolume(percent); }
 };
 
 // Stand-in world parts with the game's entity kinds (squads, units), which
@@ -157,12 +185,33 @@ protected:
         // ground. Its entity kinds are the game's when a test asks.
         services.worldServices = MakeWorldServices();
         services.gui = std::make_unique<cPrismGui>();
-        auto subsystems = std::make_unique<cScreensSubsystems>();
+        std::unique_ptr<cScreensSubsystems> subsystems = programMusic ? std::make_unique<cProgramMusicSubsystems>()
+                                                                      : std::make_unique<cScreensSubsystems>();
         music = subsystems.get();
         services.subsystems = std::move(subsystems);
         game = std::make_unique<cGame>(std::move(services));
         cPrism::SetCursorReader(&ReadCursor);
         return *game;
+    }
+
+    // The next games play their music on the program's own music server: a
+    // set "mainmenu" of one song of a second, and the player's settings with
+    // that fade length in music steps, as the file gives it.
+    void UseProgramMusic(const std::string& fadeSteps)
+    {
+        const std::vector<std::uint8_t> song =
+            MakeWaveFile({22050, 1, 16}, Pcm16(std::vector<std::int16_t>(22050, 500)));
+        WriteFile(kProgramSong, std::string(song.begin(), song.end()));
+        const std::string id = std::to_string(cMusicFile::MakeFileID(kProgramSong));
+        WriteFile("inf/Gamelogic/MusicServer.inf",
+                  "[Music Server : cMusicServer]\n{\n[MusicFiles *]\n{\n[: cMusicFile]\n{\nFileName = \"" +
+                      std::string(kProgramSong) + "\"\nFileID = " + id +
+                      "\n}\n}\n[MusicSets *]\n{\n[: cMusicSet]\n{\nName = \"mainmenu\"\n[MusicEntrys *]\n{\n"
+                      "[: cMusicSetEntry]\n{\nFileID = " +
+                      id + "\n}\n}\n}\n}\n}\n");
+        WriteFile("inf/MusicSettings.inf",
+                  "[MusicServerSettings : cMusicServerSettings]\n{\nFadeSpeed = " + fadeSteps + "\n}\n");
+        programMusic = true;
     }
 
     virtual std::unique_ptr<cWorldServiceFactory> MakeWorldServices()
@@ -262,6 +311,9 @@ protected:
     // The system clock in milliseconds (it may wrap).
     uint32_t now = 0;
     cScreensSubsystems* music = nullptr;
+    // The games' music is the program's own music server (UseProgramMusic).
+    bool programMusic = false;
+    static constexpr const char* kProgramSong = "sounds/menu.wav";
     // The world's squads and units are the game's classes.
     bool gameEntities = false;
     // How the next game steps a timer server in its frames, when set.

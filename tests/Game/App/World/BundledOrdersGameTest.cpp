@@ -1,16 +1,17 @@
-// Orders carried out by the bundled game events in the real game: a squad
-// of three riflemen made from the bundled prototype, whose squad names the
-// bundled task set, takes a player's move order through the command road a
-// click takes, each member after its drawn delay, and turns to the order's
-// heading; a script's tasks queue behind it and run one after the other once
-// the members arrive; a script clearing the queue ends the running command
-// and gives the player control back. An attack order spreads the squad's fire
-// over the enemy's members, whose damage table names the attackers, and a
-// squad nearby hears the shots. An enemy squad's attack goal picks a squad of the
-// other side in range and sends the squad against it. A second run with
-// memory laid out differently ends in the same state. A medic ordered to
-// heal a wounded rifleman raises its health a hundredth a run until whole,
-// and without heals left drops the order.
+// Orders carried out by the bundled game events in the real game: a squad of
+// three riflemen made from the bundled prototype, whose squad names the bundled
+// task set, takes a player's move order through the command road a click takes,
+// each member after its drawn delay, and turns to the order's heading; a
+// script's tasks queue behind it and run one after the other once the members
+// arrive; a script clearing the queue ends the running command and gives the
+// player control back. An attack order spreads the squad's fire over the
+// enemy's members, whose damage table names the attackers; the squad's choice
+// of targets records the enemy squad and writes down none of the members'
+// choices; a squad nearby hears the shots. An enemy squad's attack goal picks a
+// squad of the other side in range and sends the squad against it. A second run
+// with memory laid out differently ends in the same state. A medic ordered to
+// heal a wounded rifleman raises its health a hundredth a run until whole, and
+// without heals left drops the order.
 #include "Common/Network/Commands.h"
 #include "Common/Reflection/Class.h"
 #include "Common/Script/ESVirtualMachine.h"
@@ -18,6 +19,7 @@
 #include "Common/System/TimerServer.h"
 #include "Game/AI/SoundEvent.h"
 #include "Game/AI/SoundEventQueue.h"
+#include "Game/AI/SquadAttackTargetManager.h"
 #include "Game/AI/SquadCommandManager.h"
 #include "Game/AI/SquadDamageTable.h"
 #include "Game/AI/SquadGoalManager.h"
@@ -397,6 +399,11 @@ struct cAttackRun
     int bravoRecordsAlpha = 0;
     // A squad of the attackers' side nearby heard their shots.
     bool charlieHeard = false;
+    // The attackers' choice of targets recorded the squad they were sent against.
+    bool choosesInBravo = false;
+    // The longest list of targeted units the attackers' choice held (what a
+    // save game writes of it) while the members chose.
+    std::string targetedUnits;
     uint64_t hash = 0;
 };
 
@@ -422,11 +429,18 @@ cAttackRun PlayAttack(int padding)
     cAttackRun run;
     if (alpha.GetMemberCount() != kOrderMembers || charlie.GetMemberCount() != kOrderMembers)
         return run;
+    const auto* choice = ObjectCast<cSquadAttackTargetManager>(alpha.GetAttackTargetManager());
+    if (!choice)
+        return run;
     cOrdersHash hash;
     CommandSubmit::Submit(new cEntityTargetCommand(int32_t(alpha.GetID()), kOrderFire, int32_t(bravo.GetID())));
     for (int tick = 0; tick < 1000; ++tick)
     {
         cOrdersScene::Step();
+        run.choosesInBravo = run.choosesInBravo || choice->GetTargetSquad() == &bravo;
+        const std::string targeted = Str(choice->GetTargetedUnitNames());
+        if (targeted.size() > run.targetedUnits.size())
+            run.targetedUnits = targeted;
         std::set<const cNamedObject*> targets;
         for (int m = 0; m < kOrderMembers; ++m)
             if (const cNamedObject* target = alpha.GetMember(m)->GetAttackTarget().GetEntity())
@@ -614,6 +628,8 @@ TEST_F(BundledOrdersGameTest, AnAttackOrderSpreadsTheSquadsFireOverTheEnemyAlike
 {
     const cAttackRun first = PlayAttack(0);
     EXPECT_TRUE(first.targetsInBravo) << "the attackers aim at members of the squad they were sent against";
+    EXPECT_TRUE(first.choosesInBravo) << "their squad's choice records that squad";
+    EXPECT_EQ(first.targetedUnits, "") << "and writes down none of the members' choices";
     EXPECT_GE(first.spread, 2) << "their fire spreads over the enemy squad";
     EXPECT_GT(first.bravoRecordsAlpha, 0) << "the enemy's damage table names the attackers";
     EXPECT_TRUE(first.charlieHeard) << "a squad nearby hears the shots";
