@@ -3,8 +3,8 @@
 // paused it, and putting the cursor back as it was), opens the options and
 // the two list screens, and, after a confirmation, restarts the mission or
 // quits to the main menu. Quitting fades the music out and the screen to
-// black before the world is deleted; it waits at most 5 seconds for the
-// music. In a network game restart and the list screens are greyed out.
+// black with it before the world is deleted, however long the music's fade
+// takes. In a network game restart and the list screens are greyed out.
 #pragma once
 
 #include "Game/Screens/Dialog.h"

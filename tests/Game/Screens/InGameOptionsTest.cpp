@@ -1,7 +1,7 @@
 // The in-game menu on the game object: the buttons a network game greys
 // out, the cursor and pause it puts back, the confirmed quit that waits for
-// the music and the veil however long they take, and the restart that
-// reads the right campaign state.
+// the veil and for the program's own music however long they take, and the
+// restart that reads the right campaign state.
 #include "Game/Screens/InGameOptions.h"
 #include "Game/Audio/MusicServer.h"
 #include "Game/Screens/AreYouSure.h"
@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 namespace
 {
@@ -76,6 +77,17 @@ protected:
 
 private:
     std::unique_ptr<cSaveFolderGuard> m_Saves;
+};
+
+// The games play the menu's song on the program's own music server, with
+// the player's fade length a minute of music steps (one every 33 ms).
+class InGameOptionsMusicTest : public InGameOptionsTest
+{
+protected:
+    InGameOptionsMusicTest() { UseProgramMusic(std::to_string(kFadeSteps)); }
+
+    static constexpr int kFadeSteps = 1800;
+    static constexpr int kMusicStepMs = 33;
 };
 } // namespace
 
@@ -171,35 +183,53 @@ TEST_F(InGameOptionsTest, QuitWithNoSongFadesTheVeilToBlackBeforeTheMenuShows)
     EXPECT_EQ(game->GetState(), 2);
 }
 
-// Music whose fade is held at half its volume holds the veil half-way and
-// the quit with it, for as long as it sounds; the menu shows once the music
-// has faded out and stopped.
-TEST_F(InGameOptionsTest, QuitWhileMusicPlaysDarkensWithItAndWaitsForItHoweverLong)
+// The menu's song plays on through the level on the program's own music
+// server; the quit fades it over the player's fade length of 1800 steps,
+// one every 33 ms of the game's clock: a minute. The veil darkens with it
+// step by step, half-way while the song is half faded, and the main menu
+// waits for the song to stop, however long that takes.
+TEST_F(InGameOptionsMusicTest, QuitWhileMusicPlaysDarkensWithItAndWaitsForItHoweverLong)
 {
-    music->keepPlaying = true;
-    music->fadeLeft = 0.5f;
+    const cMusicServer& server = *cMusicServer::Existing();
+    ASSERT_TRUE(server.IsSetActive("mainmenu")) << "the menu's song plays on in the level";
     ASSERT_NO_FATAL_FAILURE(QuitThroughTheMenu());
-    for (int waited = 0; waited < 60000; waited += 25)
+    ASSERT_EQ(server.GetServerState(), eServerStateEnum::eChanging);
+    EXPECT_EQ(server.GetFadeLength(), float(kFadeSteps)) << "the player's fade length";
+    EXPECT_EQ(Veil().GetFadeState(), 0.0f) << "the song still sounds at its full volume";
+    int waited = 0;
+    bool halfWay = false;
+    while (server.GetServerState() == eServerStateEnum::eChanging && waited < 2 * kFadeSteps * kMusicStepMs)
     {
         Advance(25);
-        ASSERT_FALSE(Active("MainMenu")) << "the music still sounds after " << waited << " ms";
+        waited += 25;
+        if (server.GetServerState() != eServerStateEnum::eChanging)
+            break;
+        const float faded = 1.0f - server.GetFadeCounter() / server.GetFadeLength();
+        ASSERT_FLOAT_EQ(Veil().GetFadeState(), faded) << "as dark as the song has faded, after " << waited << " ms";
+        ASSERT_EQ(Veil().GetTarget(), Veil().GetFadeState()) << waited;
+        ASSERT_FALSE(Active("MainMenu")) << "the song still sounds after " << waited << " ms";
+        if (server.GetFadeCounter() == float(kFadeSteps / 2))
+        {
+            halfWay = true;
+            EXPECT_FLOAT_EQ(Veil().GetFadeState(), 0.5f) << "half-way with the song half faded";
+            EXPECT_NE(game->GetWorld(), nullptr);
+            EXPECT_TRUE(Active("InGameScreen"));
+        }
     }
-    EXPECT_FLOAT_EQ(Veil().GetFadeState(), 0.5f) << "as dark as the music has faded";
-    EXPECT_EQ(Veil().GetFadeState(), Veil().GetTarget());
-    EXPECT_NE(game->GetWorld(), nullptr);
-    music->fadeLeft = 0.0f;
-    Advance(33);
-    EXPECT_FLOAT_EQ(Veil().GetFadeState(), 1.0f);
-    EXPECT_FALSE(Active("MainMenu"));
-    // The music server now fades the song out for real, to silence.
-    music->keepPlaying = false;
-    music->FadeOutMusic(eChangingStyleEnum::eFadeToStop, 0);
-    int waited = 0;
-    for (; waited < 60000 && !Active("MainMenu"); waited += 25)
-        Advance(25);
-    EXPECT_TRUE(Active("MainMenu")) << "shown once the music is silent";
-    EXPECT_GT(waited, 0);
+    EXPECT_TRUE(halfWay);
+    EXPECT_LE(server.GetFadeCounter(), 0.0f) << "the fade ran its course and stopped the song";
+    EXPECT_GE(waited, (kFadeSteps - 1) * kMusicStepMs) << "the whole fade, on the game's clock";
+    // The song's last step left the veil one step short of black, where its
+    // target stands: the check that finds the song stopped shows the menu,
+    // which starts its song anew.
+    EXPECT_NEAR(Veil().GetFadeState(), 1.0f, 1.0f / kFadeSteps + 1e-6f);
+    EXPECT_TRUE(Active("MainMenu")) << "shown once the song has stopped";
+    EXPECT_EQ(server.GetServerState(), eServerStateEnum::ePlaying);
+    EXPECT_TRUE(server.IsSetActive("mainmenu"));
+    EXPECT_FALSE(Menu().IsQuitting());
     EXPECT_EQ(game->GetWorld(), nullptr);
+    EXPECT_FALSE(Active("InGameScreen"));
+    EXPECT_FALSE(Screen("InGameScreen").IsInputBlocked());
 }
 
 TEST_F(InGameOptionsTest, RestartReadsTheRestartPointInACampaignAndTheDefaultPoolOtherwise)

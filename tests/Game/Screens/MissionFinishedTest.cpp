@@ -2,6 +2,7 @@
 // shows, the lines it writes, the fade to the main menu with the music, and
 // the ways on in a campaign (restart, next mission, credits).
 #include "Game/Screens/MissionFinished.h"
+#include "Game/Audio/MusicServer.h"
 #include "Game/Screens/CampaignFiles.h"
 #include "Game/Screens/FullScreenCover.h"
 #include "Game/Screens/MessageBox.h"
@@ -57,6 +58,14 @@ protected:
 
 private:
     std::unique_ptr<cSaveFolderGuard> m_Saves;
+};
+
+// The games play the menu's song on the program's own music server, with
+// the player's fade length of 30 music steps (one every 33 ms).
+class MissionFinishedMusicTest : public MissionFinishedTest
+{
+protected:
+    MissionFinishedMusicTest() { UseProgramMusic("30"); }
 };
 } // namespace
 
@@ -139,22 +148,37 @@ TEST_F(MissionFinishedTest, WithoutMusicTheMainMenuComesOnTheFirstTick)
     EXPECT_TRUE(Active("MainMenu")) << "the fade's callback is gone";
 }
 
-TEST_F(MissionFinishedTest, TheVeilDarkensWhileTheMusicFadesAndNeverLightens)
+// The tree holds no music for the results, so the menu's song plays on
+// until the way to the main menu fades it over the player's 30 steps. The
+// veil, held half dark as a mission's closing text screen leaves it, stays
+// so until the song has faded past half, then darkens with it; the menu
+// shows once the song has stopped.
+TEST_F(MissionFinishedMusicTest, TheVeilDarkensWhileTheMusicFadesAndNeverLightens)
 {
+    const cMusicServer& server = *cMusicServer::Existing();
     Finished().Show(0);
-    music->keepPlaying = true;
+    ASSERT_TRUE(server.IsSetActive("mainmenu")) << "the menu's song plays on";
     cFullScreenCover& veil = Dialog<cScreenCover>().GetFade();
-    veil.SetFadeState(0.0f);
-    veil.SetTarget(0.0f);
+    veil.SetFadeState(0.5f);
+    veil.SetTarget(0.5f);
     Press("MainMenuButton");
-    Advance(33);
-    EXPECT_FALSE(Active("MainMenu"));
-    EXPECT_EQ(veil.GetTarget(), veil.GetFadeState());
-    EXPECT_FLOAT_EQ(veil.GetFadeState(), 1.0f) << "no fade under way counts as done";
-    music->keepPlaying = false;
-    music->musicSet.Empty();
-    Advance(33);
-    EXPECT_TRUE(Active("MainMenu"));
+    ASSERT_EQ(server.GetServerState(), eServerStateEnum::eChanging);
+    EXPECT_EQ(server.GetFadeLength(), 30.0f) << "the player's fade length";
+    int ticks = 0;
+    for (; server.GetServerState() == eServerStateEnum::eChanging && ticks < 60; ++ticks)
+    {
+        Advance(33);
+        if (server.GetServerState() != eServerStateEnum::eChanging)
+            break;
+        const float faded = 1.0f - server.GetFadeCounter() / server.GetFadeLength();
+        EXPECT_FLOAT_EQ(veil.GetFadeState(), std::max(faded, 0.5f)) << "tick " << ticks;
+        EXPECT_EQ(veil.GetTarget(), veil.GetFadeState()) << "tick " << ticks;
+        ASSERT_FALSE(Active("MainMenu")) << "the song still sounds at tick " << ticks;
+    }
+    EXPECT_LE(server.GetFadeCounter(), 0.0f) << "the fade ran its course and stopped the song";
+    EXPECT_GE(ticks, 29);
+    EXPECT_TRUE(Active("MainMenu")) << "shown by the check that finds the song stopped";
+    EXPECT_FALSE(Active("MissionFinished"));
 }
 
 TEST_F(MissionFinishedTest, NextLeadsToTheSaveScreenOrAfterTheLastMissionToTheCredits)

@@ -47,7 +47,7 @@
 
 
 // The recording subsystems, with music that a test can keep playing
-// through a fade-out, held at a part of its fade; music calls are noted too.
+// through a fade-out; music calls are noted too.
 class cScreensSubsystems : public cRecordingSubsystems
 {
 public:
@@ -63,14 +63,8 @@ public:
             cRecordingSubsystems::FadeOutMusic(style, steps);
     }
     int GetMusicState() const override { return keepPlaying ? eMusicChanging : cRecordingSubsystems::GetMusicState(); }
-    float GetMusicFadeLeft() const override
-    {
-        return keepPlaying ? fadeLeft : cRecordingSubsystems::GetMusicFadeLeft();
-    }
 
     bool keepPlaying = false;
-    // The part of the kept music's fade still to go.
-    float fadeLeft = 0.0f;
 };
 
 // The recording subsystems with the program's own music server, read from
@@ -91,7 +85,6 @@ public:
     CString GetMusicSetName() const override { return cSubsystems::GetMusicSetName(); }
     int GetMusicState() const override { return cSubsystems::GetMusicState(); }
     void FadeOutMusic(int style, int steps) override { cSubsystems::FadeOutMusic(style, steps); }
-    float GetMusicFadeLeft() const override { return cSubsystems::GetMusicFadeLeft(); }
     void StopMusic() override { cSubsystems::StopMusic(); }
     void SetMusicMasterVolume(float percent) override { cSubsystems::SetMusicMasterVolume(percent); }
 };
