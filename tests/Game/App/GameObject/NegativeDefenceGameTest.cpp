@@ -3,6 +3,7 @@
 // rifleman fires his rifle at an insurgent one. The shot's fire power is
 // divided by that negative defence like by any other (not taken as 1), so
 // the hit comes out negative and does the victim no harm; nothing is told.
+#include "DemoDuel.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/World/EntityCollection.h"
@@ -31,10 +32,9 @@ cDefenceHit FireAcrossTheDemo()
 {
     cTrace trace;
     cGame game(RecordingServices(trace));
-    game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
-    game.StartGame();
-    auto* shooter = ObjectCast<cUnit>(game.GetWorld()->GetEntities().Find("AlliedRiflemen1_0"));
-    auto* victim = ObjectCast<cUnit>(game.GetWorld()->GetEntities().Find("InsurgentRiflemen1_0"));
+    const cDemoDuel duel = PlayTheDemoDuel(game);
+    cUnit* const shooter = duel.shooter;
+    cUnit* const victim = duel.victim;
     EXPECT_NE(shooter, nullptr);
     EXPECT_NE(victim, nullptr);
     cDefenceHit hit;

@@ -8,6 +8,7 @@
 // file gives, however large, and a shot refuses one it cannot start, told
 // once, firing the most a shot starts. Played, a negative projectile count
 // fires nothing, and the rest of the shot is settled as for any other.
+#include "DemoDuel.h"
 #include "Common/Reflection/MessageLog.h"
 #include "Game/AI/SoundEvent.h"
 #include "Game/AI/SoundEventQueue.h"
@@ -194,10 +195,9 @@ TEST(WeaponTableGame, PlayedANegativeProjectileCountFiresNothingAndTheRestOfTheS
                 {"EffectServerName", "\"\""}});
     cTrace trace;
     cGame game(RecordingServices(trace));
-    game.LoadOrSaveLevel("levels/demo.level", cGame::kLoadMode);
-    game.StartGame();
-    auto* shooter = ObjectCast<cUnit>(game.GetWorld()->GetEntities().Find("AlliedRiflemen1_0"));
-    auto* victim = ObjectCast<cUnit>(game.GetWorld()->GetEntities().Find("InsurgentRiflemen1_0"));
+    const cDemoDuel duel = PlayTheDemoDuel(game);
+    cUnit* const shooter = duel.shooter;
+    cUnit* const victim = duel.victim;
     ASSERT_NE(shooter, nullptr);
     ASSERT_NE(victim, nullptr);
     ASSERT_NE(shooter->GetSquad(), nullptr);
