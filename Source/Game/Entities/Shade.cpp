@@ -8,12 +8,12 @@
 #include "Common/Scene/Roots/3dNode.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/System/LogChannel.h"
+#include "Common/Win32/FetchedTexture.h"
 #include "Game/App/World/WorldServices.h"
 #include "Game/Entities/EntityCompanions.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/UnitServices.h"
-#include "Game/Terrain/FetchedTexture.h"
 #include "Game/Terrain/LoadedMaterial.h"
 
 #include <algorithm>

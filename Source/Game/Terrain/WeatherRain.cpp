@@ -13,8 +13,8 @@
 #include "Common/System/Exception.h"
 #include "Common/System/LogChannel.h"
 #include "Common/System/UnreadFiles.h"
+#include "Common/Win32/FetchedTexture.h"
 #include "Common/Win32/GfxApi.h"
-#include "Game/Terrain/FetchedTexture.h"
 #include "Game/Terrain/Weather.h"
 
 #include <algorithm>

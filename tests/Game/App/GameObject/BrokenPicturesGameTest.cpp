@@ -3,10 +3,12 @@
 // device: a background picture and the publisher's logo of the credits, the
 // lobby's ready mark, the diary's picture, a frame of a cursor and a font's
 // page (read as the game starts), and a ground tile, a tree's bark, an info
-// disc of the selection and a unit's status icon (met as the demo level
+// disc of the selection, a cloud's bump picture of a model that cannot be
+// converted to its format and a unit's status icon (met as the demo level
 // loads or plays). Played, what meets the picture raises the reader's error
-// naming the file; in the editor form the designer is told once and the game
-// goes on without the picture, however often it is met.
+// naming the file it read; in the editor form the designer is told once and
+// the game goes on without the picture, however often it is met.
+#include "BmodWriter/BmodWriter.h"
 #include "Common/Scene/Models/ModelServer.h"
 #include "Common/System/Exception.h"
 #include "Common/Win32/Drawing/Font.h"
@@ -26,6 +28,7 @@
 #include "Game/Screens/MultiplayerOptions.h"
 #include "Game/Screens/UserInterface.h"
 #include "TestSupport/DamagedTree.h"
+#include "TestSupport/ImageFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -43,13 +46,13 @@ constexpr const char* kRefusedPicture = "not what the name says: ten bytes and m
 struct cBrokenPicture
 {
     const char* what;
-    const char* file; // under the data tree, as its reader names it
+    const char* file; // under the data tree, as the texture cache finds it
     // Brings up what shows the picture, as the player reaches it; nothing
     // for a picture the game's start reads.
     std::function<void(cGame&)> show;
-    // What the error names, when not the file: the model loader names a
-    // texture by its upper-cased stem.
-    const char* named = nullptr;
+    // Makes the picture one its reader refuses; by default bytes that are
+    // no picture at all.
+    std::function<void(const cTempTree&)> damage = nullptr;
 };
 
 template <class T>
@@ -87,6 +90,22 @@ void TireARifleman(cGame& game)
         game.Update();
 }
 
+// The house's model made of clouds whose picture is a bump map by its name,
+// which a 32-bit picture cannot be converted to.
+constexpr const char* kBumpClouds = "models/sky_embm.tga";
+
+void HouseOfBumpClouds(const cTempTree& tree)
+{
+    cBmodClouds clouds;
+    clouds.material = "marker.mat";
+    clouds.texture = kBumpClouds;
+    clouds.sprites = {{{0, 0, 10}, 4, 0xFFFFFFFF, 0}};
+    cBmodWriter writer;
+    writer.Clouds(clouds);
+    writer.Finish().Save(tree.Root() / "models/house.bmod");
+    tree.Write(kBumpClouds, image_files::Tga(2, 2, 32, std::string(16, 'c')));
+}
+
 const cBrokenPicture kBrokenPictures[] = {
     {"a background picture of the credits", "Gfx/Interface/FrontEnd/credits_dusk.tga", RollTheBrokenCredits},
     {"the publisher's logo in the credits", "Gfx/Interface/FrontEnd/logo.tga", RollTheBrokenCredits},
@@ -95,12 +114,23 @@ const cBrokenPicture kBrokenPictures[] = {
     {"a frame of a cursor", "Gfx/Cursors/Arrow000.tga", ReadAtTheGamesStart},
     {"a page of a font", "fonts/folio_0.tga", ReadAtTheGamesStart},
     {"a ground tile", "Gfx/Terrain/demo/demo_001_001.tga", LoadTheDemo},
-    {"a tree's bark", "models/bark.tga", LoadTheDemo, "models/bark."},
+    {"a tree's bark", "models/bark.tga", LoadTheDemo},
     {"an info disc of the selection", "Gfx/Interface/Ingame/infodisc/damage_flash.dds", LoadTheDemo},
+    {"a cloud's bump picture", kBumpClouds, LoadTheDemo, HouseOfBumpClouds},
     {"a unit's status icon", "Gfx/Interface/Ingame/Gadgets/tired.tga", TireARifleman},
 };
 
 void PrintTo(const cBrokenPicture& picture, std::ostream* out) { *out << picture.what; }
+
+// A case's words as a test's name: their letters and digits.
+std::string PictureCaseName(const char* what)
+{
+    std::string name;
+    for (const char* c = what; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+    return name;
+}
 
 std::string PictureNameLowered(std::string text)
 {
@@ -109,14 +139,15 @@ std::string PictureNameLowered(std::string text)
     return text;
 }
 
-class BrokenPicturesGame : public cRecordingGfx, public testing::WithParamInterface<cBrokenPicture>
+// The real game with its real GUI and fonts on a recording device, on a copy
+// of the bundled tree.
+class cPicturesGame : public cRecordingGfx
 {
 protected:
     void SetUp() override
     {
         cRecordingGfx::SetUp();
         StartDevice(800, 600);
-        data.tree.Write(GetParam().file, kRefusedPicture);
         ForgetWhatOutlivesTheGames();
     }
     void TearDown() override
@@ -143,11 +174,6 @@ protected:
         return services;
     }
 
-    static std::string Named()
-    {
-        return PictureNameLowered(GetParam().named ? GetParam().named : GetParam().file);
-    }
-
     static std::string Raised(const std::function<void()>& action)
     {
         try
@@ -163,6 +189,21 @@ protected:
 
     const cDamagedTree data;
     cTrace trace;
+};
+
+class BrokenPicturesGame : public cPicturesGame, public testing::WithParamInterface<cBrokenPicture>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam().damage)
+            GetParam().damage(data.tree);
+        else
+            data.tree.Write(GetParam().file, kRefusedPicture);
+        cPicturesGame::SetUp();
+    }
+
+    static std::string Named() { return PictureNameLowered(GetParam().file); }
 };
 } // namespace
 
@@ -191,9 +232,5 @@ TEST_P(BrokenPicturesGame, InTheEditorFormTheDesignerIsToldOnceAndTheScreenShows
 
 INSTANTIATE_TEST_SUITE_P(EveryPicture, BrokenPicturesGame, testing::ValuesIn(kBrokenPictures),
                          [](const testing::TestParamInfo<cBrokenPicture>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name;
+                             return PictureCaseName(info.param.what);
                          });
