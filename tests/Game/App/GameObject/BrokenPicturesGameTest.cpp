@@ -2,17 +2,19 @@
 // the bundled tree read by the real game with its real GUI on a recording
 // device: a background picture and the publisher's logo of the credits, the
 // lobby's ready mark, the diary's picture, a frame of a cursor and a font's
-// page (read as the game starts), and a ground tile, a tree's bark, an info
-// disc of the selection, a cloud's bump picture of a model that cannot be
-// converted to its format and a unit's status icon (met as the demo level
-// loads or plays). Played, what meets the picture raises the reader's error
-// naming the file it read; in the editor form the designer is told once and
-// the game goes on without the picture, however often it is met.
+// page (read as the game starts), and a ground tile, a tree's bark, the
+// first and the last info disc of the selection, a cloud's bump picture of
+// a model that cannot be converted to its format and a unit's status icon
+// (met as the demo level loads or plays). Played, what meets the picture
+// raises the reader's error naming the file it read, and what the reader
+// loaded before it is given back; in the editor form the designer is told
+// once and the game goes on without the picture, however often it is met.
 #include "BmodWriter/BmodWriter.h"
 #include "Common/Scene/Models/ModelServer.h"
 #include "Common/System/Exception.h"
 #include "Common/Win32/Drawing/Font.h"
 #include "Common/Win32/RecordingFixture.h"
+#include "Common/Win32/TextureCache.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/GameObject/PrismGui.h"
 #include "Game/App/Input/Mouse.h"
@@ -53,6 +55,8 @@ struct cBrokenPicture
     // Makes the picture one its reader refuses; by default bytes that are
     // no picture at all.
     std::function<void(const cTempTree&)> damage = nullptr;
+    // A picture the same reader loaded before, which the error gives back.
+    const char* givenBack = nullptr;
 };
 
 template <class T>
@@ -116,6 +120,8 @@ const cBrokenPicture kBrokenPictures[] = {
     {"a ground tile", "Gfx/Terrain/demo/demo_001_001.tga", LoadTheDemo},
     {"a tree's bark", "models/bark.tga", LoadTheDemo},
     {"an info disc of the selection", "Gfx/Interface/Ingame/infodisc/damage_flash.dds", LoadTheDemo},
+    {"the last info disc of the selection", "Gfx/Interface/Ingame/infodisc/enemyvehicleselection.dds", LoadTheDemo,
+     nullptr, "gfx/interface/ingame/infodisc/damage_flash.dds"},
     {"a cloud's bump picture", kBumpClouds, LoadTheDemo, HouseOfBumpClouds},
     {"a unit's status icon", "Gfx/Interface/Ingame/Gadgets/tired.tga", TireARifleman},
 };
@@ -215,6 +221,8 @@ TEST_P(BrokenPicturesGame, PlayedTheScreenRaisesTheReadersErrorNamingTheFile)
     });
     EXPECT_NE(PictureNameLowered(raised).find(Named()), std::string::npos) << "raised: " << raised;
     EXPECT_TRUE(data.boxes.empty()) << "the error is the caller's to show: " << data.boxes.front();
+    if (GetParam().givenBack)
+        EXPECT_EQ(TextureCache().Find(GetParam().givenBack), nullptr) << "nobody holds it once the game is gone";
 }
 
 TEST_P(BrokenPicturesGame, InTheEditorFormTheDesignerIsToldOnceAndTheScreenShowsWithoutIt)
