@@ -9,18 +9,25 @@
 // raises the reader's error naming the file it read, and what the reader
 // loaded before it is given back; in the editor form the designer is told
 // once and the game goes on without the picture, however often it is met.
+//
+// Pictures that are not there, the units' shade and the rain's streak: the
+// texture cache reports each once, in its own words, and the demo plays on
+// without them.
 #include "BmodWriter/BmodWriter.h"
+#include "Common/Scene/Camera.h"
 #include "Common/Scene/Models/ModelServer.h"
 #include "Common/System/Exception.h"
 #include "Common/Win32/Drawing/Font.h"
 #include "Common/Win32/RecordingFixture.h"
 #include "Common/Win32/TextureCache.h"
+#include "Game/App/Camera/CameraController.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/GameObject/PrismGui.h"
 #include "Game/App/Input/Mouse.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/World/EntityCollection.h"
 #include "Game/App/World/World.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Locomotion/Staminator.h"
@@ -35,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -240,5 +248,70 @@ TEST_P(BrokenPicturesGame, InTheEditorFormTheDesignerIsToldOnceAndTheScreenShows
 
 INSTANTIATE_TEST_SUITE_P(EveryPicture, BrokenPicturesGame, testing::ValuesIn(kBrokenPictures),
                          [](const testing::TestParamInfo<cBrokenPicture>& info) {
+                             return PictureCaseName(info.param.what);
+                         });
+
+namespace
+{
+struct cMissingPicture
+{
+    const char* what;
+    const char* file; // removed from the copy
+    const char* stem; // as the texture cache reports it
+};
+
+const cMissingPicture kMissingPictures[] = {
+    {"the units' shade", "models/shade.tga", "models/shade."},
+    {"the rain's streak", "textures/nature/rain_streak.tga", "textures/nature/rain_streak."},
+};
+
+void PrintTo(const cMissingPicture& picture, std::ostream* out) { *out << picture.what; }
+
+class MissingPicturesGame : public cPicturesGame, public testing::WithParamInterface<cMissingPicture>
+{
+protected:
+    void SetUp() override
+    {
+        cPicturesGame::SetUp();
+        ASSERT_TRUE(std::filesystem::remove(data.tree.Root() / GetParam().file));
+    }
+};
+
+// The demo played with the camera on the player's riflemen, whose frames
+// draw their shades: the shades ask for their picture, the rain for its
+// streak as the level loads.
+void PlayTheDemoBesideARifleman(cGame& game)
+{
+    LoadTheDemo(game);
+    game.StartGame();
+    cWorld& world = *game.GetWorld();
+    auto* squad = ObjectCast<cSquad>(world.GetEntities().Find("AlliedRiflemen1"));
+    ASSERT_NE(squad, nullptr);
+    ASSERT_GT(squad->GetMemberCount(), 0);
+    auto* controller = dynamic_cast<cCameraController*>(world.GetCameraController());
+    ASSERT_NE(controller, nullptr);
+    controller->SetEnabled(false);
+    cCamera& camera = *world.GetScene()->GetCamera();
+    const tVec3<float> rifleman = squad->GetMember(0)->GetPos();
+    camera.SetTarget(rifleman);
+    camera.SetEye(rifleman + tVec3<float>{0.0f, -20.0f, 20.0f});
+    camera.Invalidate();
+    for (int frame = 0; frame < 5; ++frame)
+        game.Update();
+}
+} // namespace
+
+TEST_P(MissingPicturesGame, TheTextureCacheReportsItOnceAndTheDemoPlaysOnWithoutIt)
+{
+    cGame game(Services());
+    EXPECT_EQ(Raised([&] { PlayTheDemoBesideARifleman(game); }), "");
+    ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
+    EXPECT_NE(data.boxes[0].find(std::string("Texture not found: ") + GetParam().stem), std::string::npos)
+        << data.boxes[0];
+    EXPECT_EQ(game.GetState(), cGame::ePlay);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPicture, MissingPicturesGame, testing::ValuesIn(kMissingPictures),
+                         [](const testing::TestParamInfo<cMissingPicture>& info) {
                              return PictureCaseName(info.param.what);
                          });
