@@ -4,9 +4,7 @@
 #include "Common/Scene/Material.h"
 #include "Common/Scene/MaterialFile.h"
 #include "Common/System/ExitCleanup.h"
-#include "Common/Win32/GfxApi.h"
-#include "Common/Win32/Texture.h"
-#include "Common/Win32/TextureCache.h"
+#include "Common/Win32/FetchedTexture.h"
 
 namespace
 {
@@ -22,22 +20,13 @@ CString KeyOf(const CString& textureName, const CString& materialFile)
 }
 
 // The texture, ready for the device; none for a missing or refused name, nor
-// for a file that cannot be read (passed on naming it). A texture the cache
-// shares may be on the device already: its pixels have gone there and it
-// stays as it is.
+// for a file that cannot be read (passed on naming it).
 tTextureReference FetchTexture(const CString& textureName, const CString& materialFile)
 {
     if (RefuseOutsideName(materialFile, textureName))
         return tTextureReference();
-    cTexture* fetched = GetTextureOrPassOn(textureName);
-    const tTextureReference texture(fetched);
-    cGfxApiResource::GiveBack(fetched);
-    if (fetched && !(fetched->GetFlags() & cGfxApiBuffer::kHasDeviceObject))
-    {
-        fetched->ConvertFormat(D3DFMT_A8R8G8B8);
-        cTexture::Upload(*fetched, cGfxApiBuffer::kHasDeviceObject);
-    }
-    return texture;
+    const cFetchedTexture fetched = FetchTextureOrPassOn(textureName, D3DFMT_A8R8G8B8, false);
+    return tTextureReference(fetched.Get());
 }
 } // namespace
 

@@ -15,10 +15,10 @@
 #include "Common/System/InfAnalyzer/IASection.h"
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/Startup.h"
+#include "Common/Win32/FetchedTexture.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/ScreenQuad.h"
 #include "Common/Win32/Texture.h"
-#include "Common/Win32/TextureCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +31,6 @@ constexpr const char* kSpriteSection = "SPRITE";
 constexpr const char* kTextureItem = "TEXTURE";
 constexpr const char* kMaterialItem = "Material";
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
-constexpr int kSpriteBoxFilter = 1;
-constexpr int kFullMipChain = 0;
 // Indices are 16 bits: one draw takes at most this many squares.
 constexpr int kMaxSquaresPerDraw = 65536 / 4;
 
@@ -132,12 +130,9 @@ void cBaseSpriteGroup::LoadMaterialSection(const cIASection& section)
         const cIAItem& item = *section.GetItemAt(i);
         if (item.Name() != kTextureItem)
             continue;
-        cTexture* texture = GetTextureOrPassOn(item.GetString(0));
+        cTexture* texture = FetchTextureOrPassOn(item.GetString(0), D3DFMT_A8R8G8B8, true).TakeReference();
         if (!texture)
             continue;
-        texture->GenerateMipLevels(kSpriteBoxFilter, kFullMipChain);
-        texture->ConvertFormat(D3DFMT_A8R8G8B8);
-        cTexture::Upload(*texture, cGfxApiBuffer::kHasDeviceObject);
         textures.Add(texture);
         AddTexture(texture);
     }

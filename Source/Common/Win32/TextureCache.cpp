@@ -1,8 +1,6 @@
 #include "Common/Win32/TextureCache.h"
 
-#include "Common/System/DataErrors.h"
 #include "Common/System/DirFinder.h"
-#include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Common/System/LanguageServer.h"
 #include "Common/System/LogChannel.h"
@@ -183,17 +181,4 @@ cTexture* cGfxApi::GetTexture(const CString& name)
     cTexture::LoadFile(path, *texture);
     cache.Add(path, texture.get());
     return texture.release();
-}
-
-cTexture* GetTextureOrPassOn(const CString& name)
-{
-    try
-    {
-        return cGfxApi::GetTexture(name);
-    }
-    catch (const cException& error)
-    {
-        cDataErrors::PassOnNamingFile(error, name);
-        return nullptr;
-    }
 }

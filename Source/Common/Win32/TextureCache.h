@@ -63,9 +63,3 @@ private:
 
 // The program's cache, registered with the graphics layer on first use.
 cTextureCache& TextureCache();
-
-// cGfxApi::GetTexture for a reader of the designer's data that goes on
-// without the picture: a file that is there but cannot be read is passed on
-// naming it (cDataErrors::PassOnNamingFile: raised in play; in the editor
-// form told once, and the answer is null, as for a missing file).
-cTexture* GetTextureOrPassOn(const CString& name);

@@ -1,6 +1,6 @@
 #include "Game/Effects/EffectTexture.h"
 
-#include "Game/Terrain/FetchedTexture.h"
+#include "Common/Win32/FetchedTexture.h"
 
 cTexture* FetchEffectTexture(const CString& name, D3DFORMAT format, bool mipLevels)
 {

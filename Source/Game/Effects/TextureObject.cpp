@@ -4,8 +4,8 @@
 #include "Common/Reflection/EditorAttribute.h"
 #include "Common/Scene/CountedReference.h"
 #include "Common/System/FileFinder.h"
+#include "Common/Win32/FetchedTexture.h"
 #include "Game/Effects/EffectTexture.h"
-#include "Game/Terrain/FetchedTexture.h"
 
 #include <algorithm>
 #include <vector>

@@ -7,13 +7,12 @@
 #include "Common/Scene/Material.h"
 #include "Common/Scene/Roots/3dNode.h"
 #include "Common/Scene/Roots/Model.h"
-#include "Common/System/LogChannel.h"
+#include "Common/Win32/FetchedTexture.h"
 #include "Game/App/World/WorldServices.h"
 #include "Game/Entities/EntityCompanions.h"
 #include "Game/Entities/EntityHost.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/UnitServices.h"
-#include "Game/Terrain/FetchedTexture.h"
 #include "Game/Terrain/LoadedMaterial.h"
 
 #include <algorithm>
@@ -67,14 +66,9 @@ void cShade::FetchOnce(const CString& name, tTextureReference& texture, bool& fa
 {
     if (texture.Get() || failed || name.IsEmpty())
         return;
-    if (!TextureExists(name))
-    {
-        WarningLog.Printf("Shade picture not found: %s", name.GetString());
-        failed = true;
-        return;
-    }
-    // Not asked again whatever comes of it: a file that cannot be read is
-    // passed on at this first meeting, and every frame draws without it.
+    // Not asked again whatever comes of it: a missing file is reported by
+    // the texture cache and one that cannot be read passed on, at this first
+    // meeting, and every frame draws without it.
     failed = true;
     const cFetchedTexture fetched = FetchTextureOrPassOnOnce(name, D3DFMT_A8R8G8B8, false);
     texture.Reset(fetched.Get());

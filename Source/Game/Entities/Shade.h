@@ -65,9 +65,9 @@ protected:
     // The sun's direction, when the world's scene has lit a frame.
     static bool GetSunDirection(tVec3<float>& light);
     // The picture of that name as a 32-bit texture; a name that does not
-    // load is reported once and not asked again: a missing file on the
-    // warning channel, one that cannot be read raised in play, naming it,
-    // and told once in the editor form.
+    // load is reported once and not asked again: a missing file by the
+    // texture cache, one that cannot be read raised in play, naming it, and
+    // told once in the editor form.
     static void FetchOnce(const CString& name, tTextureReference& texture, bool& failed);
     // The world positions of the entity's model nodes of those names, in
     // their order; false when the entity has no model or one is missing.

@@ -16,12 +16,12 @@
 #include "Common/Win32/Drawing/Image3dServer.h"
 #include "Common/Win32/Drawing/ScreenPicture.h"
 #include "Common/Scene/Material.h"
+#include "Common/Win32/FetchedTexture.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/Texture.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/GameObject/GameSubsystems.h"
 #include "Game/Screens/Diary.h"
-#include "Game/Terrain/FetchedTexture.h"
 #include "Game/Terrain/LoadedMaterial.h"
 #include "Platform/Win32/PathResolver.h"
 

@@ -99,18 +99,16 @@ cSelector::cSelector(std::unique_ptr<iSelectorHost> host, cEventHolder* entityEv
     : m_Host(std::move(host)), m_EntityEvents(entityEvents)
 {
     LoadImages();
+    LoadMaterialOrPassOn(m_Material, kMaterialFile);
+    // Last: a selector whose making fails is never called by the entities.
     if (m_EntityEvents)
         m_EntityEvents->AddEvent(MakeEvent(kNamedObjectEvent, this, &cSelector::OnEntityEvent));
-    LoadMaterialOrPassOn(m_Material, kMaterialFile);
 }
 
 cSelector::~cSelector()
 {
     if (m_EntityEvents)
         m_EntityEvents->RemoveEvent(kNamedObjectEvent, this);
-    for (const cImage& image : m_Images)
-        if (image.texture)
-            m_Host->ReleaseImage(*image.texture);
     m_Selection.DeleteAll();
     m_Markers.DeleteAll();
     m_HealthDiscs.DeleteAll();
@@ -122,7 +120,7 @@ void cSelector::LoadImages()
     {
         const bool ownFolder = std::strncmp(file.file, "gfx/", 4) == 0;
         const CString path = ownFolder ? CString(file.file) : CString(kInfoDiscFolder) + file.file;
-        m_Images.Add({file.name, m_Host->LoadImage(path)});
+        m_Images.push_back({file.name, {m_Host->LoadImage(path), cImageRelease{m_Host.get()}}});
     }
 }
 
@@ -138,7 +136,7 @@ cTexture* cSelector::FindImage(const char* name) const
 {
     for (const cImage& image : m_Images)
         if (std::strcmp(image.name, name) == 0)
-            return image.texture;
+            return image.texture.get();
     return nullptr;
 }
 

@@ -22,6 +22,7 @@
 #include "Game/Screens/SelectorHost.h"
 
 #include <memory>
+#include <vector>
 
 class cSelector : public cRoot, public cWorldSelector
 {
@@ -128,10 +129,16 @@ public:
     const cSelection* GetFocusDisc() const { return m_Focus.get(); }
 
 private:
+    // Gives an image's reference back through the host that gave it.
+    struct cImageRelease
+    {
+        iSelectorHost* host;
+        void operator()(cTexture* texture) const { host->ReleaseImage(*texture); }
+    };
     struct cImage
     {
         const char* name;
-        cTexture* texture; // one reference, or null
+        std::unique_ptr<cTexture, cImageRelease> texture; // null when there is none
     };
 
     void LoadImages();
@@ -160,7 +167,9 @@ private:
     bool m_Visible = true;
     tArray<cSelection*> m_Markers;     // owned
     tArray<cSelection*> m_HealthDiscs; // owned
-    tArray<cImage> m_Images;
+    // After the host, which outlives them: a selector whose making fails
+    // part way gives back the images loaded so far.
+    std::vector<cImage> m_Images;
     cMaterial m_Material;
     tArray<cNamedObject*> m_Groups[kGroupCount];
     uint32_t m_FrameCounter = 0;

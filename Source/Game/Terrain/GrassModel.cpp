@@ -7,10 +7,10 @@
 #include "Common/Scene/Models/Meshes/BaseMeshKinds.h"
 #include "Common/Scene/Models/Meshes/BufferCopy.h"
 #include "Common/System/RuntimeRand.h"
+#include "Common/Win32/FetchedTexture.h"
 #include "Common/Win32/IndexBuffer.h"
 #include "Common/Win32/VertexBuffer.h"
 #include "Game/App/World/WorldServices.h"
-#include "Game/Terrain/FetchedTexture.h"
 #include "Game/Terrain/LoadedMaterial.h"
 
 #include <algorithm>
@@ -330,6 +330,7 @@ void cGrassModel::BuildMesh(const CString& textureName, const tVec2& min, const 
     auto* mesh = new cBaseSkined3dObject(name);
     mesh->SetShaderSkinned(true);
     mesh->SetWeightRampSuppressed(true);
+    // Filed first: from here the definition owns the mesh, whatever fails next.
     mesh->SetManager(&definition);
     mesh->SetMatrixParent(&definition);
     mesh->AddFaceSection({0, kTriangleList, 0, quads * kVerticesPerQuad, 0, quads * kTrianglesPerQuad});

@@ -2,9 +2,9 @@
 
 #include "Common/Scene/Material.h"
 #include "Common/System/File.h"
+#include "Common/Win32/FetchedTexture.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/Texture.h"
-#include "Game/Terrain/FetchedTexture.h"
 #include "Game/Terrain/LandscapeColorCoder.h"
 #include "Game/Terrain/LandscapeModel.h"
 #include "Game/Terrain/LinePicking.h"

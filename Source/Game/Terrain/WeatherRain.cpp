@@ -11,10 +11,9 @@
 #include "Common/Sound/SoundFlags.h"
 #include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
-#include "Common/System/LogChannel.h"
 #include "Common/System/UnreadFiles.h"
+#include "Common/Win32/FetchedTexture.h"
 #include "Common/Win32/GfxApi.h"
-#include "Game/Terrain/FetchedTexture.h"
 #include "Game/Terrain/Weather.h"
 
 #include <algorithm>
@@ -38,7 +37,6 @@ constexpr float kReferenceHalfWidth = 400.0f;
 constexpr float kReferenceHalfHeight = 300.0f;
 constexpr float kShortestStreakSquared = 0.0001f;
 constexpr int kTrianglesPerDrop = 2;
-constexpr const char* kMissingTexture = "cWeatherRain: texture %s not found";
 
 // The vector through the rotation part of the matrix (no translation).
 tVec3<float> RotateRainVector(const tVec3<float>& v, const Matrix4& m)
@@ -567,14 +565,9 @@ cMaterialPass& cWeatherRain::Pass()
 void cWeatherRain::SetTextureName(const CString& name)
 {
     m_TextureName = name;
-    if (!name.IsEmpty() && !TextureExists(name))
-    {
-        WarningLog.Printf(kMissingTexture, name.GetString());
-        SetTexture(nullptr);
-        return;
-    }
-    // A file that cannot be read leaves the rain untextured, its name kept;
-    // the world file that names it is not written over with what was read.
+    // A missing file, which the texture cache reports, or one that cannot be
+    // read leaves the rain untextured, its name kept; the world file that
+    // names an unreadable one is not written over with what was read.
     const cFetchedTexture texture = FetchTexturePassingOn(name, D3DFMT_A8R8G8B8, true, &cUnreadFiles::PassOnNamedFile);
     SetTexture(texture.Get());
 }

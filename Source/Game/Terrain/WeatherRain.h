@@ -89,9 +89,9 @@ public:
     virtual tVec3<float> GetGravity() const { return m_Gravity; }
     virtual void SetGravity(const tVec3<float>& gravity) { m_Gravity = gravity; }
     // The streak texture, into the pass's first layer (empty: none). A name
-    // no file matches leaves the layer without one, with a WarningLog line;
-    // a file that cannot be read is raised naming it, or in the editor form
-    // told once and the rain falls untextured.
+    // no file matches leaves the layer without one, reported by the texture
+    // cache; a file that cannot be read is raised naming it, or in the
+    // editor form told once and the rain falls untextured.
     virtual CString GetTextureName() const { return m_TextureName; }
     virtual void SetTextureName(const CString& name);
     // A material file whose first pass replaces the default pass (empty: the default).

@@ -347,7 +347,8 @@ TEST_F(RainTest, TheLoopedSoundFollowsTheSwitchPauseAndResume)
 }
 
 // A texture name no file matches leaves the layer without a picture after
-// one warning; a material that is missing keeps the pass the rain has.
+// the texture cache's report; a material that is missing keeps the pass the
+// rain has.
 TEST_F(RainTest, TexturesAndMaterialsFromOutsideNamesKeepTheDefaultPassWhenMissing)
 {
     const char* const streak = "textures/streak.tga";
@@ -371,7 +372,9 @@ TEST_F(RainTest, TexturesAndMaterialsFromOutsideNamesKeepTheDefaultPassWhenMissi
         EXPECT_EQ(rain->GetTextureName(), CString(name)) << "the name is kept";
         EXPECT_EQ(rain->GetPass().ZFunc, 4) << "the material's pass stays";
     }
-    EXPECT_EQ(boxes.size(), 2u) << "one warning a missing texture";
+    ASSERT_EQ(boxes.size(), 2u) << "one report a missing texture: " << testing::PrintToString(boxes);
+    EXPECT_NE(boxes[0].find("Texture not found: textures/none."), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[1].find("Texture not found: ../outside."), std::string::npos) << boxes[1];
     rain->SetMaterialName("");
     EXPECT_EQ(rain->GetPass().ZFunc, D3DCMP_LESS) << "no material: the default pass again";
 }

@@ -9,9 +9,9 @@
 #include "Common/Scene/Roots/SpriteGroup.h"
 #include "Common/System/DirFinder.h"
 #include "Common/System/StringUtils.h"
+#include "Common/Win32/FetchedTexture.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/Texture.h"
-#include "Common/Win32/TextureCache.h"
 
 #include <cmath>
 #include <cstring>
@@ -21,11 +21,6 @@ namespace
 {
 // Where the material files of models are.
 const char* const kMaterialsFolder = "SHADERS/MATERIALS/";
-// Model textures get their whole mip chain by the box filter and are held
-// as 32-bit ARGB on the device.
-constexpr int kBoxFilter = 1;
-constexpr int kFullChain = 0;
-constexpr uint32_t kDeviceOnly = cGfxApiBuffer::kHasDeviceObject;
 // The ship material made for adapters without pixel shaders, and the one
 // that takes its place on an adapter with pixel shaders 1.0 or later.
 const char* const kShipMaterial = "BIGSHIP.MAT";
@@ -56,10 +51,13 @@ CString UpToLastDot(const CString& name)
     return dot < 0 ? CString() : name.Left(dot + 1);
 }
 
+// The texture with its whole mip chain on the device, with a reference of
+// the caller's; null for a missing one, which the cache has reported, and
+// for one that cannot be read, passed on naming its file.
 cTexture* FetchModelTexture(const CString& name)
 {
     const cDiskLookup lookup;
-    return GetTextureOrPassOn(name);
+    return FetchTextureOrPassOn(name, D3DFMT_A8R8G8B8, true).TakeReference();
 }
 } // namespace
 
@@ -67,15 +65,8 @@ void cBMODLoader::ReadTexture()
 {
     ReadInt();
     const CString name = ToUpper(m_Folder + UpToLastDot(ReadString()));
-    cTexture* texture = FetchModelTexture(name);
-    // A missing texture is reported by the cache, and one that cannot be
-    // read passed on naming it; the model draws without it.
-    m_Textures.Add(texture);
-    if (!texture)
-        return;
-    texture->GenerateMipLevels(kBoxFilter, kFullChain);
-    texture->ConvertFormat(D3DFMT_A8R8G8B8);
-    cTexture::Upload(*texture, kDeviceOnly);
+    // The model draws without a texture it cannot have.
+    m_Textures.Add(FetchModelTexture(name));
 }
 
 void cBMODLoader::ReadMaterial()
@@ -117,21 +108,20 @@ void cBMODLoader::ReadClouds(cBaseManager3dRoot& parent, int64_t)
     CString textureName = ReadUpperString();
     CheckRecords(count, kCloudSpriteSize);
     auto* group = new cBaseSpriteGroup;
+    // Filed first: from here the parent owns the group, whatever fails next.
     group->SetManager(&parent);
     group->SetMatrixParent(&parent);
     if (textureName.Find('/') < 0 && textureName.Find('\\') < 0)
         textureName = kCloudsFolder + textureName;
-    cTexture* texture = GetTextureOrPassOn(textureName);
+    const cFetchedTexture fetched =
+        FetchTextureOrPassOn(textureName, textureName.Find(kBumpMapMark) >= 0 ? D3DFMT_V8U8 : D3DFMT_A8R8G8B8, true);
+    cTexture* texture = fetched.Get();
     tArray<cTexture*> textures;
     if (texture)
     {
-        texture->GenerateMipLevels(kBoxFilter, kFullChain);
-        texture->ConvertFormat(textureName.Find(kBumpMapMark) >= 0 ? D3DFMT_V8U8 : D3DFMT_A8R8G8B8);
-        cTexture::Upload(*texture, kDeviceOnly);
         // The group holds the texture twice, as its two animation frames.
-        texture->AddRef();
-        group->AddTexture(texture);
-        group->AddTexture(texture);
+        group->AddTexture(fetched.TakeReference());
+        group->AddTexture(fetched.TakeReference());
         textures.Add(texture);
         textures.Add(texture);
     }

@@ -10,9 +10,9 @@
 #include "Common/System/InfAnalyzer/InfAnalyzer.h"
 #include "Common/System/LogChannel.h"
 #include "Common/Win32/Drawing/FontFile.h"
+#include "Common/Win32/FetchedTexture.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/Texture.h"
-#include "Common/Win32/TextureCache.h"
 
 namespace
 {
@@ -155,13 +155,11 @@ void cBaseFont::AddPage(const CString& textureName, const CString& material)
     m_Pages.Add(page);
     // A missing texture has been reported, and one that cannot be read
     // passed on naming it; its page draws nothing.
-    page->texture = GetTextureOrPassOn(textureName);
+    page->texture = FetchTextureOrPassOn(textureName, kPageFormat, false).TakeReference();
     if (!page->texture)
         return;
     m_TextureWidth = int32_t(page->texture->GetWidth());
     m_TextureHeight = int32_t(page->texture->GetHeight());
-    page->texture->ConvertFormat(kPageFormat);
-    cTexture::Upload(*page->texture, cGfxApiBuffer::kHasDeviceObject);
     tArray<cTexture*> textures;
     textures.Add(page->texture);
     page->material = new cMaterial(material, &textures, nullptr, false);

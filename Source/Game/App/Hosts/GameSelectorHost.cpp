@@ -10,13 +10,13 @@
 #include "Common/Scene/Roots/3dNode.h"
 #include "Common/Scene/Roots/Model.h"
 #include "Common/System/Exception.h"
+#include "Common/Win32/FetchedTexture.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/World/EntityCollection.h"
 #include "Game/App/World/World.h"
 #include "Game/Audio/SpeechManager.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Entities/UnitCompanions.h"
-#include "Game/Terrain/FetchedTexture.h"
 #include "Game/Terrain/TerrainQuads.h"
 
 namespace

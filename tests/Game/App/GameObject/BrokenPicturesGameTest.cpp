@@ -2,21 +2,32 @@
 // the bundled tree read by the real game with its real GUI on a recording
 // device: a background picture and the publisher's logo of the credits, the
 // lobby's ready mark, the diary's picture, a frame of a cursor and a font's
-// page (read as the game starts), and a ground tile, a tree's bark, an info
-// disc of the selection and a unit's status icon (met as the demo level
-// loads or plays). Played, what meets the picture raises the reader's error
-// naming the file; in the editor form the designer is told once and the game
-// goes on without the picture, however often it is met.
+// page (read as the game starts), and a ground tile, a tree's bark, the
+// first and the last info disc of the selection, a cloud's bump picture of
+// a model that cannot be converted to its format and a unit's status icon
+// (met as the demo level loads or plays). Played, what meets the picture
+// raises the reader's error naming the file it read, and what the reader
+// loaded before it is given back; in the editor form the designer is told
+// once and the game goes on without the picture, however often it is met.
+//
+// Pictures that are not there, the units' shade and the rain's streak: the
+// texture cache reports each once, in its own words, and the demo plays on
+// without them.
+#include "BmodWriter/BmodWriter.h"
+#include "Common/Scene/Camera.h"
 #include "Common/Scene/Models/ModelServer.h"
 #include "Common/System/Exception.h"
 #include "Common/Win32/Drawing/Font.h"
 #include "Common/Win32/RecordingFixture.h"
+#include "Common/Win32/TextureCache.h"
+#include "Game/App/Camera/CameraController.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/GameObject/PrismGui.h"
 #include "Game/App/Input/Mouse.h"
 #include "Game/App/Recorder.h"
 #include "Game/App/World/EntityCollection.h"
 #include "Game/App/World/World.h"
+#include "Game/App/World/WorldServices.h"
 #include "Game/Entities/Squad.h"
 #include "Game/Entities/Unit.h"
 #include "Game/Locomotion/Staminator.h"
@@ -26,10 +37,12 @@
 #include "Game/Screens/MultiplayerOptions.h"
 #include "Game/Screens/UserInterface.h"
 #include "TestSupport/DamagedTree.h"
+#include "TestSupport/ImageFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -43,13 +56,15 @@ constexpr const char* kRefusedPicture = "not what the name says: ten bytes and m
 struct cBrokenPicture
 {
     const char* what;
-    const char* file; // under the data tree, as its reader names it
+    const char* file; // under the data tree, as the texture cache finds it
     // Brings up what shows the picture, as the player reaches it; nothing
     // for a picture the game's start reads.
     std::function<void(cGame&)> show;
-    // What the error names, when not the file: the model loader names a
-    // texture by its upper-cased stem.
-    const char* named = nullptr;
+    // Makes the picture one its reader refuses; by default bytes that are
+    // no picture at all.
+    std::function<void(const cTempTree&)> damage = nullptr;
+    // A picture the same reader loaded before, which the error gives back.
+    const char* givenBack = nullptr;
 };
 
 template <class T>
@@ -87,6 +102,22 @@ void TireARifleman(cGame& game)
         game.Update();
 }
 
+// The house's model made of clouds whose picture is a bump map by its name,
+// which a 32-bit picture cannot be converted to.
+constexpr const char* kBumpClouds = "models/sky_embm.tga";
+
+void HouseOfBumpClouds(const cTempTree& tree)
+{
+    cBmodClouds clouds;
+    clouds.material = "marker.mat";
+    clouds.texture = kBumpClouds;
+    clouds.sprites = {{{0, 0, 10}, 4, 0xFFFFFFFF, 0}};
+    cBmodWriter writer;
+    writer.Clouds(clouds);
+    writer.Finish().Save(tree.Root() / "models/house.bmod");
+    tree.Write(kBumpClouds, image_files::Tga(2, 2, 32, std::string(16, 'c')));
+}
+
 const cBrokenPicture kBrokenPictures[] = {
     {"a background picture of the credits", "Gfx/Interface/FrontEnd/credits_dusk.tga", RollTheBrokenCredits},
     {"the publisher's logo in the credits", "Gfx/Interface/FrontEnd/logo.tga", RollTheBrokenCredits},
@@ -95,12 +126,25 @@ const cBrokenPicture kBrokenPictures[] = {
     {"a frame of a cursor", "Gfx/Cursors/Arrow000.tga", ReadAtTheGamesStart},
     {"a page of a font", "fonts/folio_0.tga", ReadAtTheGamesStart},
     {"a ground tile", "Gfx/Terrain/demo/demo_001_001.tga", LoadTheDemo},
-    {"a tree's bark", "models/bark.tga", LoadTheDemo, "models/bark."},
+    {"a tree's bark", "models/bark.tga", LoadTheDemo},
     {"an info disc of the selection", "Gfx/Interface/Ingame/infodisc/damage_flash.dds", LoadTheDemo},
+    {"the last info disc of the selection", "Gfx/Interface/Ingame/infodisc/enemyvehicleselection.dds", LoadTheDemo,
+     nullptr, "gfx/interface/ingame/infodisc/damage_flash.dds"},
+    {"a cloud's bump picture", kBumpClouds, LoadTheDemo, HouseOfBumpClouds},
     {"a unit's status icon", "Gfx/Interface/Ingame/Gadgets/tired.tga", TireARifleman},
 };
 
 void PrintTo(const cBrokenPicture& picture, std::ostream* out) { *out << picture.what; }
+
+// A case's words as a test's name: their letters and digits.
+std::string PictureCaseName(const char* what)
+{
+    std::string name;
+    for (const char* c = what; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+    return name;
+}
 
 std::string PictureNameLowered(std::string text)
 {
@@ -109,14 +153,15 @@ std::string PictureNameLowered(std::string text)
     return text;
 }
 
-class BrokenPicturesGame : public cRecordingGfx, public testing::WithParamInterface<cBrokenPicture>
+// The real game with its real GUI and fonts on a recording device, on a copy
+// of the bundled tree.
+class cPicturesGame : public cRecordingGfx
 {
 protected:
     void SetUp() override
     {
         cRecordingGfx::SetUp();
         StartDevice(800, 600);
-        data.tree.Write(GetParam().file, kRefusedPicture);
         ForgetWhatOutlivesTheGames();
     }
     void TearDown() override
@@ -143,11 +188,6 @@ protected:
         return services;
     }
 
-    static std::string Named()
-    {
-        return PictureNameLowered(GetParam().named ? GetParam().named : GetParam().file);
-    }
-
     static std::string Raised(const std::function<void()>& action)
     {
         try
@@ -164,6 +204,21 @@ protected:
     const cDamagedTree data;
     cTrace trace;
 };
+
+class BrokenPicturesGame : public cPicturesGame, public testing::WithParamInterface<cBrokenPicture>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam().damage)
+            GetParam().damage(data.tree);
+        else
+            data.tree.Write(GetParam().file, kRefusedPicture);
+        cPicturesGame::SetUp();
+    }
+
+    static std::string Named() { return PictureNameLowered(GetParam().file); }
+};
 } // namespace
 
 TEST_P(BrokenPicturesGame, PlayedTheScreenRaisesTheReadersErrorNamingTheFile)
@@ -174,6 +229,8 @@ TEST_P(BrokenPicturesGame, PlayedTheScreenRaisesTheReadersErrorNamingTheFile)
     });
     EXPECT_NE(PictureNameLowered(raised).find(Named()), std::string::npos) << "raised: " << raised;
     EXPECT_TRUE(data.boxes.empty()) << "the error is the caller's to show: " << data.boxes.front();
+    if (GetParam().givenBack)
+        EXPECT_EQ(TextureCache().Find(GetParam().givenBack), nullptr) << "nobody holds it once the game is gone";
 }
 
 TEST_P(BrokenPicturesGame, InTheEditorFormTheDesignerIsToldOnceAndTheScreenShowsWithoutIt)
@@ -191,9 +248,70 @@ TEST_P(BrokenPicturesGame, InTheEditorFormTheDesignerIsToldOnceAndTheScreenShows
 
 INSTANTIATE_TEST_SUITE_P(EveryPicture, BrokenPicturesGame, testing::ValuesIn(kBrokenPictures),
                          [](const testing::TestParamInfo<cBrokenPicture>& info) {
-                             std::string name;
-                             for (const char* c = info.param.what; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name;
+                             return PictureCaseName(info.param.what);
+                         });
+
+namespace
+{
+struct cMissingPicture
+{
+    const char* what;
+    const char* file; // removed from the copy
+    const char* stem; // as the texture cache reports it
+};
+
+const cMissingPicture kMissingPictures[] = {
+    {"the units' shade", "models/shade.tga", "models/shade."},
+    {"the rain's streak", "textures/nature/rain_streak.tga", "textures/nature/rain_streak."},
+};
+
+void PrintTo(const cMissingPicture& picture, std::ostream* out) { *out << picture.what; }
+
+class MissingPicturesGame : public cPicturesGame, public testing::WithParamInterface<cMissingPicture>
+{
+protected:
+    void SetUp() override
+    {
+        cPicturesGame::SetUp();
+        ASSERT_TRUE(std::filesystem::remove(data.tree.Root() / GetParam().file));
+    }
+};
+
+// The demo played with the camera on the player's riflemen, whose frames
+// draw their shades: the shades ask for their picture, the rain for its
+// streak as the level loads.
+void PlayTheDemoBesideARifleman(cGame& game)
+{
+    LoadTheDemo(game);
+    game.StartGame();
+    cWorld& world = *game.GetWorld();
+    auto* squad = ObjectCast<cSquad>(world.GetEntities().Find("AlliedRiflemen1"));
+    ASSERT_NE(squad, nullptr);
+    ASSERT_GT(squad->GetMemberCount(), 0);
+    auto* controller = dynamic_cast<cCameraController*>(world.GetCameraController());
+    ASSERT_NE(controller, nullptr);
+    controller->SetEnabled(false);
+    cCamera& camera = *world.GetScene()->GetCamera();
+    const tVec3<float> rifleman = squad->GetMember(0)->GetPos();
+    camera.SetTarget(rifleman);
+    camera.SetEye(rifleman + tVec3<float>{0.0f, -20.0f, 20.0f});
+    camera.Invalidate();
+    for (int frame = 0; frame < 5; ++frame)
+        game.Update();
+}
+} // namespace
+
+TEST_P(MissingPicturesGame, TheTextureCacheReportsItOnceAndTheDemoPlaysOnWithoutIt)
+{
+    cGame game(Services());
+    EXPECT_EQ(Raised([&] { PlayTheDemoBesideARifleman(game); }), "");
+    ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
+    EXPECT_NE(data.boxes[0].find(std::string("Texture not found: ") + GetParam().stem), std::string::npos)
+        << data.boxes[0];
+    EXPECT_EQ(game.GetState(), cGame::ePlay);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPicture, MissingPicturesGame, testing::ValuesIn(kMissingPictures),
+                         [](const testing::TestParamInfo<cMissingPicture>& info) {
+                             return PictureCaseName(info.param.what);
                          });

@@ -17,6 +17,7 @@
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/OcclusionSet.h"
 #include "Common/Scene/Scene.h"
+#include "Common/Win32/FetchedTexture.h"
 #include "Common/Win32/GfxApi.h"
 #include "Common/Win32/Texture.h"
 #include "Game/App/Camera/CameraController.h"
@@ -33,7 +34,6 @@
 #include "Game/Screens/MainViewport.h"
 #include "Game/Screens/ScreenCover.h"
 #include "Game/Screens/UserInterface.h"
-#include "Game/Terrain/FetchedTexture.h"
 #include "Platform/Direct3D/OpenGL/GLDevice.h"
 #include "Platform/Direct3D/OpenGL/GLResources.h"
 

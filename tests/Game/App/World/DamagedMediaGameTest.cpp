@@ -282,16 +282,17 @@ std::vector<cMediaCase> BundledEffectMedia()
         {"models/effects/shell.bmod", Effect("Mortar", "Shot"), "models\\effects\\shell.bmod",
          "models\\effects\\shell.bmod", true, true},
         {"textures/effects/scorch.tga", Effect("Vehicle", "Destroyed"), NotFound("textures/effects/scorch."),
-         "textures\\effects\\scorch.tga", false, true},
+         "textures/effects/scorch.tga", false, true},
         {"textures/particles/track.tga", Effect("Vehicle", "Tracks"), NotFound("textures/particles/track."),
-         "textures\\particles\\track.tga", false, true},
+         "textures/particles/track.tga", false, true},
         {"textures/particles/footmark.tga", Effect("Soldier", "FootMarks"), NotFound("textures/particles/footmark."),
-         "textures\\particles\\footmark.tga", false, true},
-        {"textures/particles/smoke.tga", Effect("Smoke", "Smoke"), "", "textures\\particles\\smoke.tga", false, true, true},
-        {"textures/particles/spark.tga", Effect("Vehicle", "Hit"), "", "textures\\particles\\spark.tga", false, true},
-        {"textures/particles/drop.tga", Effect("Water", "Flow"), "", "textures\\particles\\drop.tga", false, true, true},
+         "textures/particles/footmark.tga", false, true},
+        {"textures/particles/smoke.tga", Effect("Smoke", "Smoke"), "", "textures/particles/smoke.tga", false, true,
+         true},
+        {"textures/particles/spark.tga", Effect("Vehicle", "Hit"), "", "textures/particles/spark.tga", false, true},
+        {"textures/particles/drop.tga", Effect("Water", "Flow"), "", "textures/particles/drop.tga", false, true, true},
         {"textures/particles/dust.tga", ParticleSystem("Inf\\Effects\\Particles\\dust_open"), "",
-         "textures\\particles\\dust.tga", false, true, true},
+         "textures/particles/dust.tga", false, true, true},
         {"sounds/effects/shot.wav", Effect("Rifle", "Shot"), "sounds\\effects\\shot.wav", "sounds\\effects\\shot.wav",
          false, true},
         {"sounds/effects/launch.wav", Effect("RocketLauncher", "Shot"), "sounds\\effects\\launch.wav",
@@ -310,7 +311,7 @@ std::vector<cMediaCase> BundledEffectMedia()
     {
         const std::string name = "fire" + std::to_string(frame) + ".tga";
         cases.push_back({"textures/particles/fire/" + name, Effect("Building", "Destroyed"), "",
-                         "textures\\particles\\fire\\" + name, false, true});
+                         "textures/particles/fire/" + name, false, true});
     }
     return cases;
 }

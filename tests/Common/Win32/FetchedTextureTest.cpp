@@ -3,9 +3,10 @@
 // picture that cannot be converted gives it back before the error leaves,
 // so that the cache keeps nothing nobody holds. Fetched for a drawing that
 // goes on without it, a picture that cannot be read or converted is raised
-// naming the file (at every fetch, or at the first only), or in the editor
-// form told once, and the fetch holds nothing.
-#include "Game/Terrain/FetchedTexture.h"
+// naming the file the cache read, whatever name found it (at every fetch,
+// or at the first only), or in the editor form told once, and the fetch
+// holds nothing.
+#include "Common/Win32/FetchedTexture.h"
 
 #include "Common/System/DataErrors.h"
 #include "Common/System/DirFinder.h"
@@ -76,19 +77,25 @@ namespace
 struct cBrokenFetch
 {
     const char* what;
-    const char* name; // named in the error
+    const char* name;
+    const char* file; // named in the error
     D3DFORMAT format;
     bool again; // a second fetch raises again
     std::function<cFetchedTexture(const CString&, D3DFORMAT)> fetch;
 };
 
 const cBrokenFetch kBrokenFetches[] = {
-    {"a run-length picture", "textures/packed.tga", D3DFMT_A8R8G8B8, true,
+    {"a run-length picture", "textures/packed.tga", "textures/packed.tga", D3DFMT_A8R8G8B8, true,
      [](const CString& name, D3DFORMAT format) { return FetchTextureOrPassOn(name, format, true); }},
-    {"a picture with no conversion", "textures/bump.tga", D3DFMT_V8U8, true,
+    {"a picture with no conversion", "textures/bump.tga", "textures/bump.tga", D3DFMT_V8U8, true,
      [](const CString& name, D3DFORMAT format) { return FetchTextureOrPassOn(name, format, false); }},
-    {"a run-length picture met again and again", "textures/packed.tga", D3DFMT_A8R8G8B8, false,
-     [](const CString& name, D3DFORMAT format) { return FetchTextureOrPassOnOnce(name, format, true); }},
+    {"a run-length picture met again and again", "textures/packed.tga", "textures/packed.tga", D3DFMT_A8R8G8B8,
+     false, [](const CString& name, D3DFORMAT format) { return FetchTextureOrPassOnOnce(name, format, true); }},
+    {"a run-length picture found by another name", "Textures\\Packed.DDS", "textures/packed.tga",
+     D3DFMT_A8R8G8B8, true,
+     [](const CString& name, D3DFORMAT format) { return FetchTextureOrPassOn(name, format, true); }},
+    {"a picture with no conversion found by its stem", "TEXTURES/BUMP.", "textures/bump.tga", D3DFMT_V8U8, true,
+     [](const CString& name, D3DFORMAT format) { return FetchTextureOrPassOn(name, format, true); }},
 };
 } // namespace
 
@@ -100,7 +107,7 @@ TEST_F(FetchedTexture, APictureThatCannotBeReadIsRaisedNamingItOrInTheEditorForm
         cDataErrors::NewRun();
         const auto fetch = [&] { return c.fetch(c.name, c.format).Get(); };
         const std::string raised = ThrownMessage([&] { fetch(); });
-        EXPECT_NE(raised.find(c.name), std::string::npos) << raised;
+        EXPECT_NE(raised.find(c.file), std::string::npos) << raised;
         EXPECT_EQ(ThrownMessage([&] { fetch(); }).empty(), !c.again);
         EXPECT_EQ(TextureCache().GetCount(), 0);
 
@@ -111,7 +118,7 @@ TEST_F(FetchedTexture, APictureThatCannotBeReadIsRaisedNamingItOrInTheEditorForm
         EXPECT_EQ(fetch(), nullptr);
         cDataErrors::Start(false);
         ASSERT_EQ(shown.boxes.size(), 1u) << testing::PrintToString(shown.boxes);
-        EXPECT_NE(shown.boxes[0].find(c.name), std::string::npos) << shown.boxes[0];
+        EXPECT_NE(shown.boxes[0].find(c.file), std::string::npos) << shown.boxes[0];
         EXPECT_EQ(TextureCache().GetCount(), 0);
     }
     const cFetchedTexture whole = FetchTextureOrPassOn("Textures\\Bump.tga", D3DFMT_A8R8G8B8, false);

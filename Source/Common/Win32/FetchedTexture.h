@@ -3,17 +3,17 @@
 // and uploaded to the device. A shared texture that some holder uploaded
 // already is taken as it is. The fetch's reference is given back when the
 // object goes; whoever keeps the texture takes a reference of its own (a
-// material layer's SetTexture does).
+// material layer's SetTexture does, or TakeReference).
 //
 //     const cFetchedTexture grass(name, D3DFMT_A8R8G8B8, true);
 //     pass.GetLayer(0).SetTexture(grass.Get());   // null when not found
 //
 // A picture file that is there but cannot be read (or converted) is the
 // designer's broken data, unlike a missing one, which the game does
-// without. A drawing that goes on without its picture fetches through
-// FetchTextureOrPassOn: played, the error is raised naming the file; in the
-// editor form it is told once and the fetch holds nothing, as for a missing
-// file (cDataErrors).
+// without. Every reader of pictures that goes on without one fetches
+// through FetchTextureOrPassOn or its kin: played, the error is raised
+// naming the file the cache read; in the editor form it is told once and
+// the fetch holds nothing, as for a missing file (cDataErrors).
 #pragma once
 
 #include "Platform/Direct3D/D3D8Types.h"
@@ -31,7 +31,7 @@ class cFetchedTexture
 public:
     // An empty name fetches nothing; a name no file matches is reported by
     // the texture cache ("Texture not found", the program goes on) and
-    // gives none. A file that cannot be read throws.
+    // gives none. A file that cannot be read or converted throws.
     cFetchedTexture(const CString& name, D3DFORMAT format, bool mipLevels);
     ~cFetchedTexture();
     cFetchedTexture(const cFetchedTexture&) = delete;
@@ -47,8 +47,8 @@ private:
 };
 
 // The fetch, for a caller that goes on without the picture: an error of the
-// file goes to `passOn` with the file's name (from inside its handler), and
-// the answer then holds nothing.
+// file, read or converted, goes to `passOn` with the name of the file the
+// cache read (from inside its handler), and the answer then holds nothing.
 using tPassOnNamingFile = void (*)(const cException& error, const CString& fileName);
 cFetchedTexture FetchTexturePassingOn(const CString& name, D3DFORMAT format, bool mipLevels, tPassOnNamingFile passOn);
 // The same passed on as any fault of the designer's data

@@ -1,6 +1,5 @@
-#include "Game/Terrain/FetchedTexture.h"
+#include "Common/Win32/FetchedTexture.h"
 
-#include "Common/Scene/CountedReference.h"
 #include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/Win32/GfxApi.h"
@@ -11,6 +10,15 @@ namespace
 {
 constexpr int kFetchBoxFilter = 1;
 constexpr int kFetchFullChain = 0;
+
+// The file the cache read for the name, as its error names it: the name as
+// given when no file stands for it.
+CString FileReadFor(const CString& name)
+{
+    CString stem;
+    const CString path = cTextureCache::Resolve(name, stem);
+    return path.IsEmpty() ? name : path;
+}
 } // namespace
 
 bool TextureExists(const CString& name)
@@ -35,7 +43,7 @@ cFetchedTexture::cFetchedTexture(const CString& name, D3DFORMAT format, bool mip
     {
         // A picture of a format that cannot be converted: the fetch's
         // reference goes back before the error leaves (no destructor runs).
-        DropTextureReference(*m_Texture);
+        cGfxApiResource::GiveBack(m_Texture);
         throw;
     }
 }
@@ -43,13 +51,13 @@ cFetchedTexture::cFetchedTexture(const CString& name, D3DFORMAT format, bool mip
 cFetchedTexture::~cFetchedTexture()
 {
     if (m_Texture)
-        DropTextureReference(*m_Texture);
+        cGfxApiResource::GiveBack(m_Texture);
 }
 
 cTexture* cFetchedTexture::TakeReference() const
 {
     if (m_Texture)
-        AddTextureReference(*m_Texture);
+        m_Texture->AddRef();
     return m_Texture;
 }
 
@@ -62,7 +70,7 @@ cFetchedTexture FetchTexturePassingOn(const CString& name, D3DFORMAT format, boo
     }
     catch (const cException& error)
     {
-        passOn(error, name);
+        passOn(error, FileReadFor(name));
     }
     return cFetchedTexture(CString(), format, mipLevels);
 }
