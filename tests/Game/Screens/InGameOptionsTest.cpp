@@ -38,6 +38,7 @@ protected:
         std::filesystem::create_directories(m_Tree.Root() / "SaveFolder");
         WriteLevel("one");
         StartGame();
+        game->SetMultiplayer(networkGame);
         Screen("LegalScreen").Deactivate();
         ASSERT_TRUE(StartLevelPlay("levels/one.level"));
         Screen("InGameScreen").Activate();
@@ -75,6 +76,10 @@ protected:
         cCampaignState::Save(file.c_str(), state);
     }
 
+    // Set before SetUp: the level is played as a network game, which the
+    // menu does not pause.
+    bool networkGame = false;
+
 private:
     std::unique_ptr<cSaveFolderGuard> m_Saves;
 };
@@ -88,6 +93,21 @@ protected:
 
     static constexpr int kFadeSteps = 1800;
     static constexpr int kMusicStepMs = 33;
+};
+
+// A network game with the menu's song playing on into the level, the
+// level's ambient music known to the server, and a fade of 300 steps (ten
+// seconds). The world's ambient music is due three seconds into the level.
+class InGameOptionsNetworkMusicTest : public InGameOptionsTest
+{
+protected:
+    InGameOptionsNetworkMusicTest()
+    {
+        UseProgramMusic("300", {"mainmenu", kLevelSet});
+        networkGame = true;
+    }
+
+    static constexpr const char* kLevelSet = "level1_ambient";
 };
 } // namespace
 
@@ -230,6 +250,30 @@ TEST_F(InGameOptionsMusicTest, QuitWhileMusicPlaysDarkensWithItAndWaitsForItHowe
     EXPECT_EQ(game->GetWorld(), nullptr);
     EXPECT_FALSE(Active("InGameScreen"));
     EXPECT_FALSE(Screen("InGameScreen").IsInputBlocked());
+}
+
+// The network game plays on behind the quit: music the world started while
+// the song fades would take over from it and hold the main menu back for as
+// long as it played.
+TEST_F(InGameOptionsNetworkMusicTest, TheWorldStartsNoMusicWhileThePlayerLeavesAndTheMainMenuComes)
+{
+    const cMusicServer& server = *cMusicServer::Existing();
+    ASSERT_TRUE(server.IsSetActive("mainmenu"));
+    ASSERT_FALSE(server.IsSetActive(kLevelSet)) << "not yet due";
+    ASSERT_NO_FATAL_FAILURE(QuitThroughTheMenu());
+    EXPECT_FALSE(game->IsPaused());
+    ASSERT_EQ(server.GetServerState(), eServerStateEnum::eChanging);
+    int waited = 0;
+    while (!Active("MainMenu") && waited < 60000)
+    {
+        Advance(25);
+        waited += 25;
+        if (!Active("MainMenu"))
+            ASSERT_FALSE(server.IsSetActive(kLevelSet)) << "started " << waited << " ms into the quit";
+    }
+    EXPECT_TRUE(Active("MainMenu")) << "after " << waited << " ms";
+    EXPECT_GE(waited, 299 * 33) << "the whole fade, past the three seconds";
+    EXPECT_EQ(game->GetWorld(), nullptr);
 }
 
 TEST_F(InGameOptionsTest, RestartReadsTheRestartPointInACampaignAndTheDefaultPoolOtherwise)

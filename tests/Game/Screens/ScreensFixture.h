@@ -187,21 +187,24 @@ protected:
         return *game;
     }
 
-    // The next games play their music on the program's own music server: a
-    // set "mainmenu" of one song of a second, and the player's settings with
-    // that fade length in music steps, as the file gives it.
-    void UseProgramMusic(const std::string& fadeSteps)
+    // The next games play their music on the program's own music server:
+    // sets of one song of a second ("mainmenu" unless named), and the
+    // player's settings with that fade length in music steps, as the file
+    // gives it.
+    void UseProgramMusic(const std::string& fadeSteps, const std::vector<std::string>& sets = {"mainmenu"})
     {
         const std::vector<std::uint8_t> song =
             MakeWaveFile({22050, 1, 16}, Pcm16(std::vector<std::int16_t>(22050, 500)));
         WriteFile(kProgramSong, std::string(song.begin(), song.end()));
         const std::string id = std::to_string(cMusicFile::MakeFileID(kProgramSong));
+        std::string musicSets;
+        for (const std::string& set : sets)
+            musicSets += "[: cMusicSet]\n{\nName = \"" + set + "\"\n[MusicEntrys *]\n{\n[: cMusicSetEntry]\n{\nFileID = " +
+                         id + "\n}\n}\n}\n";
         WriteFile("inf/Gamelogic/MusicServer.inf",
                   "[Music Server : cMusicServer]\n{\n[MusicFiles *]\n{\n[: cMusicFile]\n{\nFileName = \"" +
-                      std::string(kProgramSong) + "\"\nFileID = " + id +
-                      "\n}\n}\n[MusicSets *]\n{\n[: cMusicSet]\n{\nName = \"mainmenu\"\n[MusicEntrys *]\n{\n"
-                      "[: cMusicSetEntry]\n{\nFileID = " +
-                      id + "\n}\n}\n}\n}\n}\n");
+                      std::string(kProgramSong) + "\"\nFileID = " + id + "\n}\n}\n[MusicSets *]\n{\n" + musicSets +
+                      "}\n}\n");
         WriteFile("inf/MusicSettings.inf",
                   "[MusicServerSettings : cMusicServerSettings]\n{\nFadeSpeed = " + fadeSteps + "\n}\n");
         programMusic = true;

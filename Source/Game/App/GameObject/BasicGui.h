@@ -39,6 +39,7 @@ public:
     void DrawDebugOverlay(const tArray<cDebugOverlayLine>& lines) override;
     void RefreshInGameMap() override {}
     bool IsPlayerControlDisabled() const override { return m_PlayerControlDisabled; }
+    bool IsLeavingPlay() const override { return false; }
     void SetCoverFadeSpeed(float speed) override { m_CoverFadeSpeed = speed; }
     void SetCoverTarget(float coverage) override { m_CoverTarget = coverage; }
     void SetCoverCurrent(float coverage) override { m_CoverCurrent = coverage; }

@@ -42,6 +42,8 @@ public:
     virtual void RefreshInGameMap() = 0;
     // The "GameViewport" screen is in its player-control-disabled state.
     virtual bool IsPlayerControlDisabled() const = 0;
+    // The player has confirmed leaving play; the world is deleted once the music has stopped.
+    virtual bool IsLeavingPlay() const = 0;
     virtual void SetCoverFadeSpeed(float speed) = 0;
     // Coverage 1 is black, 0 open.
     virtual void SetCoverTarget(float coverage) = 0;

@@ -202,6 +202,12 @@ bool cPrismGui::IsPlayerControlDisabled() const
     return view ? view->IsInputBlocked() : cBasicGui::IsPlayerControlDisabled();
 }
 
+bool cPrismGui::IsLeavingPlay() const
+{
+    const auto* screen = FindGameScreen<cInGameScreen>();
+    return screen && screen->IsLeaving();
+}
+
 void cPrismGui::CreatePrism(const char* file) { cPrism::Create(file); }
 
 void cPrismGui::CreateScreens()

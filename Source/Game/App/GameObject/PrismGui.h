@@ -91,6 +91,7 @@ public:
     // camera. The state read back is the game view's.
     void SetPlayerControlDisabled(bool disabled) override;
     bool IsPlayerControlDisabled() const override;
+    bool IsLeavingPlay() const override;
 
     // Null until CreateScreens.
     cUserInterface* GetUserInterface() const { return m_UserInterface.get(); }

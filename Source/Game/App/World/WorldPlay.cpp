@@ -156,7 +156,9 @@ uint32_t cWorld::RunScripts(int)
 
 uint32_t cWorld::UpdateMusic(int)
 {
-    if (m_Game.GetState() != cGame::ePlay)
+    // Leaving waits for the music to fade out and stop: a set started now
+    // would hold the main menu back for as long as it played.
+    if (m_Game.GetState() != cGame::ePlay || m_Game.GetGui().IsLeavingPlay())
         return 0;
     CheckBigWar();
     CheckEnemySighting();

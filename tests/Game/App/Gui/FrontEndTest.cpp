@@ -434,8 +434,9 @@ TEST_F(FrontEndTest, ACampaignRunsFromTheMainMenuThroughItsFirstMissionToTheSeco
     ASSERT_NE(Game().GetWorld(), nullptr);
     EXPECT_EQ(Str(Game().GetWorld()->GetLevelID()), "Crossing");
     RunFrames(5);
-    cDialog::ActivateGuiScreen(cInGameOptions::kName);
-    RunFrames(1);
+    Key(VK_ESCAPE);
+    ASSERT_TRUE(Active(cInGameOptions::kName)) << "the menu key opens the in-game menu";
+    EXPECT_TRUE(Game().IsPaused());
     Dialog<cInGameOptions>().AskQuit();
     RunFrames(1);
     Press("AreYouSure", "Yes");
@@ -1149,8 +1150,8 @@ TEST_F(DemoPlayTest, FromTheIntroIntoTheDemoMissionASquadClickedAndDrawnThenBack
     EXPECT_TRUE(IsWaterBlue(water)) << std::hex << water << ": blue water";
 
     // The in-game menu's quit, confirmed, returns to the main menu.
-    cDialog::ActivateGuiScreen(cInGameOptions::kName);
-    RunFrames(1);
+    Key(VK_ESCAPE);
+    ASSERT_TRUE(Active(cInGameOptions::kName)) << "the menu key opens the in-game menu";
     Dialog<cInGameOptions>().AskQuit();
     RunFrames(1);
     Press("AreYouSure", "Yes");
