@@ -54,11 +54,13 @@
 
 namespace
 {
-constexpr const char* kEditorForm = "[Default]\n{\nEditorMode = 1\n}\n";
+// Without the intro movies, which play for seconds of real time at each start.
+constexpr const char* kPlayed = "[Default]\n{\nFmvOn = 0\n}\n";
+constexpr const char* kEditorForm = "[Default]\n{\nEditorMode = 1\nFmvOn = 0\n}\n";
 
 // The game on the program's own subsystems: the music server and the
 // effects are the real ones.
-cGame::cServices RealSubsystems(cTrace& trace, const char* programInf = "")
+cGame::cServices RealSubsystems(cTrace& trace, const char* programInf = kPlayed)
 {
     cGame::cServices services = RecordingServices(trace, SettingsFrom(programInf));
     services.subsystems = std::make_unique<cSubsystems>();
