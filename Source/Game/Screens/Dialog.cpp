@@ -4,6 +4,7 @@
 #include "Common/Prism/PrismControl.h"
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismHotKeys.h"
+#include "Common/Prism/PrismImage.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Reflection/Event.h"
 #include "Common/System/DataErrors.h"
@@ -93,6 +94,21 @@ cPrismControl* cDialog::FindControl(const CString& name) const
     if (!control && m_Screen && m_ToldMissing.insert(name.GetString()).second)
         WarnUnbound(m_Name + ": the GUI screen has no control " + name + "; what uses it is skipped");
     return control;
+}
+
+void cDialog::ShowImageOf(const CString& control, const CString& picture) const
+{
+    auto* image = FindControlAs<cPrismImage>(control);
+    if (!image)
+        return;
+    try
+    {
+        image->SetImage(picture);
+    }
+    catch (const cItemNotFoundException& unlisted)
+    {
+        cDataErrors::PassOnOnce(unlisted);
+    }
 }
 
 void cDialog::SetControlEvent(const CString& control, cEvent* binding)

@@ -82,6 +82,11 @@ protected:
     {
         return dynamic_cast<T*>(FindControl(name));
     }
+    // Shows the named picture of an image control on a refresh that runs
+    // again and again: a name the control's GUI section does not list is
+    // raised (cDataErrors) at its first meeting only, and then, as in the
+    // editor form, the control keeps the picture it shows.
+    void ShowImageOf(const CString& control, const CString& picture) const;
 
     // Hides the own GUI screen, then shows the named one: the own
     // deactivation handler runs before the target's activation handler.

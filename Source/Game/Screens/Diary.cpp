@@ -2,6 +2,7 @@
 
 #include "Common/Prism/PrismControl.h"
 #include "Common/Prism/PrismEvents.h"
+#include "Common/Prism/PrismImages.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Prism/PrismText.h"
 #include "Common/Reflection/Event.h"
@@ -13,7 +14,6 @@
 #include "Common/System/Time.h"
 #include "Common/System/TimerServer.h"
 #include "Common/Win32/Drawing/Image3d.h"
-#include "Common/Win32/Drawing/Image3dServer.h"
 #include "Common/Win32/GfxApi.h"
 #include "Game/App/GameObject/Game.h"
 #include "Game/App/GameObject/GameSubsystems.h"
@@ -127,21 +127,9 @@ bool cDiary::Open(const CString& levelPath, const CString& backScreen)
     m_CurrentPage = 0;
     ShowPage();
     ReleaseImage();
-    if (!entry->imageFileName.IsEmpty())
-    {
-        try
-        {
-            m_PageImage = cImage3dServer::Instance()->GetImage(entry->imageFileName, kImageTile, kImageTile,
-                                                               D3DFMT_UNKNOWN);
-        }
-        catch (const cException& error)
-        {
-            // A picture missing or broken: the level does not start from
-            // here; in the editor form the pages show without it. The
-            // reader's refusal does not say which file it refused.
-            cDataErrors::PassOnNamingFile(error, entry->imageFileName);
-        }
-    }
+    // A missing picture leaves the pages to show without it; a broken one
+    // is raised, naming the file, and told once in the editor form.
+    m_PageImage = GetGamePicture(entry->imageFileName);
     const bool turns = entry->pages.size() > 1;
     for (const char* name : {"NextPage", "PrevPage"})
     {

@@ -28,7 +28,6 @@ class cDiary : public cDialog
 public:
     static constexpr const char* kName = ScreenNames::kDiary;
     static constexpr const char* kDiaryFile = "Inf\\Gamelogic\\diaryitems.inf";
-    static constexpr int kImageTile = 128;
 
     struct cEntry
     {

@@ -7,7 +7,6 @@
 #include "Common/Prism/Prism.h"
 #include "Common/Prism/Prism2dAreas.h"
 #include "Common/Prism/PrismButton.h"
-#include "Common/Prism/PrismImage.h"
 #include "Common/Prism/PrismPopupMenu.h"
 #include "Common/Prism/PrismText.h"
 #include "Common/Reflection/Event.h"
@@ -185,9 +184,8 @@ void cInGameScreen::UpdateMovementStyle(const std::vector<cSquad*>& selected)
     int style = selected.front()->GetMovementStyle();
     for (const cSquad* squad : selected)
         style = std::max(style, squad->GetMovementStyle());
-    auto* image = FindControlAs<cPrismImage>(kPanelStyleImage);
-    if (image && style >= 1 && style <= 3)
-        image->SetImage(kPanelStyleNames[style - 1]);
+    if (style >= 1 && style <= 3)
+        ShowImageOf(kPanelStyleImage, kPanelStyleNames[style - 1]);
 }
 
 void cInGameScreen::SelectCommand(uint32_t commandType)

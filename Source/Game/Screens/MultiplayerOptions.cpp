@@ -5,7 +5,6 @@
 #include "Common/Prism/Prism2dAreas.h"
 #include "Common/Prism/PrismEditField.h"
 #include "Common/Prism/PrismEvents.h"
-#include "Common/Prism/PrismImage.h"
 #include "Common/Prism/PrismListBox.h"
 #include "Common/Prism/PrismScreen.h"
 #include "Common/Prism/PrismScrollBar.h"
@@ -256,8 +255,7 @@ void cMultiplayerOptions::Draw()
         squads.GetMineCount() > 0 ? ready->Show() : ready->Hide();
     DrawReadyState(m_Rules->GetOwnReadyState(), m_ReadyImage, m_NotReadyImage, kOwnReadyY);
     DrawReadyState(m_Rules->GetOpponentReadyState(), m_ReadyImage, m_NotReadyImage, kOpponentReadyY);
-    if (auto* side = FindControlAs<cPrismImage>("SideImage"))
-        side->SetImage(m_Rules->GetSide() == 0 ? "Allied" : "Insurgent");
+    ShowImageOf("SideImage", m_Rules->GetSide() == 0 ? "Allied" : "Insurgent");
 }
 
 cImage3d* cMultiplayerOptions::SquadIcon(const CString& file)

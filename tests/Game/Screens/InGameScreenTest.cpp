@@ -13,6 +13,7 @@
 #include "Common/Scene/Camera.h"
 #include "Common/Script/ESVirtualMachine.h"
 #include "Common/Win32/ScreenPrimitives.h"
+#include "Common/System/DataErrors.h"
 #include "Common/System/ManualClock.h"
 #include "Game/AI/Knowledge.h"
 #include "Game/App/Flow/ActiveMissionObjectives.h"
@@ -29,6 +30,7 @@
 #include "Game/Screens/MessagePopups.h"
 #include "Game/ScriptFunctions/InterfaceCalls.h"
 #include "Game/ScriptFunctions/MissionCalls.h"
+#include "TestSupport/ShownBoxes.h"
 #include "TestSupport/SmallWorldDialogs.h"
 
 #include "ScreensFixture.h"
@@ -45,6 +47,19 @@ namespace
 {
 class InGameScreenTest : public cInGameFixture
 {
+};
+
+// The movement style's picture control lists walking and running only.
+class InGameStylePictureTest : public cInGameFixture
+{
+protected:
+    std::string GuiFile() const override
+    {
+        std::string gui = InGameGuiFile();
+        const size_t button = gui.find("[MOVEMENT_STYLE_Button]");
+        return gui.insert(button, "[MOVEMENT_STYLE_Image] { type = \"Image\" Pos = 380, 380 "
+                                  "Filename = \"gfx/walk.tga\", \"Walk\" Filename = \"gfx/run.tga\", \"Run\" }\n");
+    }
 };
 
 // The level's objectives table holds three; its mission hands out two. The
@@ -425,6 +440,42 @@ TEST_F(InGameScreenTest, TheRefreshNamesTheSelectionShowsThePauseAndDropsWhatThe
     Advance(100);
     EXPECT_TRUE(Selected().empty()) << "the player has no control at all";
 }
+// A crawling squad selected: the refresh, ten times a second, asks for a
+// picture the control does not list. Played, that is raised by the first
+// refresh only; in the editor form it is told once; the refreshes go on.
+TEST_F(InGameStylePictureTest, APictureTheControlDoesNotListIsRaisedOnceInPlayOrToldOnceInTheEditorForm)
+{
+    for (const bool editorForm : {false, true})
+    {
+        if (editorForm)
+        {
+            cDataErrors::NewRun(); // a program run of its own
+            PlayNewWorld("[Default]\n{\nEditorMode = 1\n}\n");
+        }
+        cShownBoxes shown;
+        cSquad& crawlers = AddSquad("Crawlers");
+        crawlers.SetMovementStyle(1);
+        Selector().Select(&crawlers);
+        int raised = 0;
+        for (int refresh = 0; refresh < 5; ++refresh)
+        {
+            try
+            {
+                Advance(100);
+            }
+            catch (const cItemNotFoundException&)
+            {
+                ++raised;
+            }
+        }
+        EXPECT_EQ(raised, editorForm ? 0 : 1) << (editorForm ? "editor form" : "played");
+        const auto naming = [](const std::string& box) { return box.find("Crawl") != std::string::npos; };
+        EXPECT_EQ(std::count_if(shown.boxes.begin(), shown.boxes.end(), naming), editorForm ? 1 : 0)
+            << testing::PrintToString(shown.boxes);
+        EXPECT_TRUE(Panel("MOVEMENT_STYLE_Button").IsVisible()) << "the panel refreshed on";
+    }
+}
+
 TEST_F(InGameScreenTest, TheHoverMarkFollowsThePickedSquadWhileThePointerIsOnTheScreen)
 {
     cSquad& squad = AddSquad("Squad");

@@ -12,7 +12,7 @@
 //
 // Pictures that are not there, the units' shade and the rain's streak: the
 // texture cache reports each once, in its own words, and the demo plays on
-// without them.
+// without them; the diary's picture: the warning, and the briefing shows.
 #include "BmodWriter/BmodWriter.h"
 #include "Common/Scene/Camera.h"
 #include "Common/Scene/Models/ModelServer.h"
@@ -315,3 +315,18 @@ INSTANTIATE_TEST_SUITE_P(EveryPicture, MissingPicturesGame, testing::ValuesIn(kM
                          [](const testing::TestParamInfo<cMissingPicture>& info) {
                              return PictureCaseName(info.param.what);
                          });
+
+// The diary's picture not there: the warning says so, and the briefing
+// shows its pages without it.
+using MissingDiaryPictureGame = cPicturesGame;
+
+TEST_F(MissingDiaryPictureGame, TheBriefingShowsItsPagesWithoutIt)
+{
+    ASSERT_TRUE(std::filesystem::remove(data.tree.Root() / "Gfx/Interface/FrontEnd/diary.tga"));
+    cGame game(Services());
+    EXPECT_EQ(Raised([&] { OpenTheDiary(game); }), "");
+    ASSERT_EQ(data.boxes.size(), 1u) << testing::PrintToString(data.boxes);
+    EXPECT_NE(data.boxes[0].find("diary.tga left out: the data tree has no such picture"), std::string::npos)
+        << data.boxes[0];
+    EXPECT_TRUE(game.GetGui().IsScreenActive(cDiary::kName)) << "the briefing shows";
+}
