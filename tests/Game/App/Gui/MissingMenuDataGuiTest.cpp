@@ -1,13 +1,14 @@
 // What the front end reads that a designer left out or broke, in a copy of
 // the bundled tree, met by the real program: the diary file, the main
 // menu's first song and the radio messages' back picture as the program
-// starts, and a briefing's picture as the player starts the demo scenario.
-// In the game form the error reaches the shell's box: at start-up it ends
-// the program, later it ends the frame that met it and the player goes on
-// where he was. In the editor form the designer is told once in the
+// starts. In the game form the error reaches the shell's box: at start-up it
+// ends the program, later it ends the frame that met it and the player goes
+// on where he was. In the editor form the designer is told once in the
 // "Vantrel" box and the program goes on: without briefings, without the
-// song or the back, or with a briefing without its picture. The song, which
-// does not open, is reported in the sound system's box before either.
+// song or the back. The song, which does not open, is reported in the sound
+// system's box before either. A briefing's picture that is not there, met
+// as the player starts the demo scenario, is warned of, and the briefing
+// shows without it.
 #include "Game/Screens/Diary.h"
 #include "Game/Screens/LevelStart.h"
 #include "Game/Screens/PlayScenario.h"
@@ -126,13 +127,21 @@ TEST_F(MissingMenuDataGuiTest, AFileTheStartReadsEndsTheGameFormsStartOrIsToldOn
     }
 }
 
-// The demo's briefing without its picture. In the game form the player's
-// Start on the scenario screen ends its frame in the shell's box, which
-// names the picture; he goes on (Cancel) on the scenario screen, nothing
-// started. In the editor form the briefing shows its pages without it.
-TEST_F(MissingMenuDataGuiTest, ABriefingsPictureThatIsNotThereEndsTheStartsFrameOrIsToldOnceInTheEditorForm)
+// The demo's briefing without its picture: a picture that is not there is
+// the one fault play goes on without. In either form the player's Start on
+// the scenario screen shows the briefing's pages without it, after the
+// warning box that names the picture.
+TEST_F(MissingMenuDataGuiTest, ABriefingsPictureThatIsNotThereIsWarnedOfAndTheBriefingShowsWithoutIt)
 {
-    answer = IDCANCEL;
+    const auto briefsWithoutIt = [&](const char* form) {
+        ASSERT_EQ(boxes.size(), 1u) << form << ": " << testing::PrintToString(boxes);
+        EXPECT_NE(Lowered(boxes[0]).find(Lowered(kDiaryPicture)), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find("left out: the data tree has no such picture"), std::string::npos) << boxes[0];
+        EXPECT_TRUE(Active(cDiary::kName)) << form << ": the briefing shows";
+        ASSERT_NE(Dialog<cDiary>().GetCurrentEntry(), nullptr);
+        EXPECT_EQ(Dialog<cDiary>().GetCurrentEntry()->name, CString("demo"));
+        EXPECT_EQ(Dialog<cDiary>().GetPageImage(), nullptr) << form << ": without its picture";
+    };
     ASSERT_NO_FATAL_FAILURE(StartTheGameForm([this] { Remove(kDiaryPicture); }));
     ASSERT_TRUE(FramesUntil([] { return cGame::Existing() != nullptr; }));
     cDialog::DeactivateGuiScreen(ScreenNames::kLegalScreen);
@@ -143,12 +152,8 @@ TEST_F(MissingMenuDataGuiTest, ABriefingsPictureThatIsNotThereEndsTheStartsFrame
     Click(ScreenNames::kMainMenu, "PlayScenario");
     ASSERT_TRUE(Reaches(cPlayScenario::kName));
     Click(cPlayScenario::kName, "Start");
-    ASSERT_TRUE(FramesUntil([&] { return !boxes.empty(); })) << "the shell's box";
-    EXPECT_TRUE(RunFrames(3)) << "Cancel: the frames run on";
-    ASSERT_NO_FATAL_FAILURE(ExpectOneBox("Fatal exception caught", kDiaryPicture));
-    EXPECT_FALSE(Active(cDiary::kName));
-    EXPECT_TRUE(Active(cPlayScenario::kName)) << "the player is where he pressed Start";
-    EXPECT_NE(Game().GetState(), cGame::ePlay) << "nothing started";
+    ASSERT_TRUE(Reaches(cDiary::kName));
+    briefsWithoutIt("game form");
 
     EndTheProgram();
     boxes.clear();
@@ -157,9 +162,5 @@ TEST_F(MissingMenuDataGuiTest, ABriefingsPictureThatIsNotThereEndsTheStartsFrame
     ASSERT_TRUE(boxes.empty()) << boxes.front();
     ASSERT_TRUE(OpenBriefing(cPlayScenario::kName, "levels/demo.level"));
     EXPECT_TRUE(RunFrames(2));
-    ASSERT_NO_FATAL_FAILURE(ExpectOneBox("Vantrel", kDiaryPicture));
-    EXPECT_TRUE(Active(cDiary::kName)) << "the briefing shows";
-    ASSERT_NE(Dialog<cDiary>().GetCurrentEntry(), nullptr);
-    EXPECT_EQ(Dialog<cDiary>().GetCurrentEntry()->name, CString("demo"));
-    EXPECT_EQ(Dialog<cDiary>().GetPageImage(), nullptr) << "without its picture";
+    briefsWithoutIt("editor form");
 }
