@@ -1,6 +1,5 @@
 #include "Common/Reflection/DataFileSerializer.h"
 
-#include "Common/System/DataErrors.h"
 #include "Common/System/Exception.h"
 #include "Common/System/File.h"
 #include "Common/System/InfAnalyzer/IASection.h"
@@ -8,20 +7,6 @@
 #include "Common/System/UnreadFiles.h"
 
 #include <memory>
-
-namespace
-{
-// A section skipped for its class leaves the rest read in either form. But
-// written back, the file would lose the section: it is kept from being
-// written over. The editor form, where the data is saved, tells that once,
-// naming the file, and goes on; play has nothing to tell.
-void KeepUnwritten(const CString& fileName, const CString& skipped)
-{
-    cUnreadFiles::Add(fileName);
-    if (cDataErrors::IsEditorForm())
-        cDataErrors::Raise(cFileException(0, fileName, skipped));
-}
-} // namespace
 
 void cDataFileSerializer::ReportUnknownClass(const CString& text)
 {
@@ -57,8 +42,9 @@ bool ReadDataFile(const CString& fileName,
         const std::unique_ptr<cInfAnalyzer> file = ParseWholeInf(fileName);
         read(*file->GetRoot(), serializer);
         serializer.ThrowIfDropped();
+        // A section skipped for its class leaves the rest read in either form.
         if (!serializer.GetFirstSkipped().IsEmpty())
-            KeepUnwritten(fileName, serializer.GetFirstSkipped());
+            cUnreadFiles::Keep(cFileException(0, fileName, serializer.GetFirstSkipped()), fileName);
     }
     catch (const cFileException& error)
     {

@@ -130,12 +130,9 @@ CString ReadPredefinedVariables(const cInfAnalyzer& inf, tArray<cPredefVarEntry>
 // editor form tells the designer once.
 void KeepFileWithSkippedSection(const CString& fileName, const CString& section)
 {
-    const cFileException error(0, fileName, "Section " + section + " has no " + kCommentItem + " or no whole " +
-                                                kVarTypeItem + "; it is left out");
-    if (cDataErrors::IsEditorForm())
-        cUnreadFiles::Raise(error, fileName);
-    else
-        cUnreadFiles::Add(fileName);
+    cUnreadFiles::Keep(cFileException(0, fileName, "Section " + section + " has no " + kCommentItem + " or no whole " +
+                                                       kVarTypeItem + "; it is left out"),
+                       fileName);
 }
 } // namespace
 

@@ -40,6 +40,17 @@ public:
         Add(fileName);
         cDataErrors::Raise(error);
     }
+    // A file read on without a part of it (`error` says which), in either
+    // form: listed, since written back it would lose that part; the editor
+    // form, where the data is saved, tells that once (cDataErrors::Raise).
+    template <class tError>
+    static void Keep(const tError& error, const CString& fileName)
+    {
+        if (cDataErrors::IsEditorForm())
+            Raise(error, fileName);
+        else
+            Add(fileName);
+    }
     // Only from inside a handler of `error`, the error of the file
     // `namedFile` that the file being read names (a picture a world's
     // weather gives): the file being read (cReading), if any, is listed,

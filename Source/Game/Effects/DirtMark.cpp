@@ -11,8 +11,8 @@
 #include "Common/System/LogChannel.h"
 #include "Common/System/Random.h"
 #include "Common/System/TimerServer.h"
+#include "Common/Win32/FetchedTexture.h"
 #include "Game/Effects/EffectHost.h"
-#include "Game/Effects/EffectTexture.h"
 #include "Game/Terrain/LandscapeModel.h"
 #include "Game/Terrain/LoadedMaterial.h"
 #include "Game/Terrain/TerrainMap.h"
@@ -117,7 +117,7 @@ void cDirtMark::Revive()
     if (host.GetScene())
     {
         // Without its picture the mark is drawn with the material alone.
-        cTexture* texture = FetchEffectTexture(m_Texture, D3DFMT_A8R8G8B8, false);
+        cTexture* texture = FetchTextureOrPassOnOnce(m_Texture, D3DFMT_A8R8G8B8, false).TakeReference();
         tArray<cTexture*> textures;
         if (texture)
             textures.Add(texture);

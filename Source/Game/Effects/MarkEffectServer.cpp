@@ -5,8 +5,8 @@
 #include "Common/Scene/CountedReference.h"
 #include "Common/Scene/Material.h"
 #include "Common/System/TimerServer.h"
+#include "Common/Win32/FetchedTexture.h"
 #include "Common/Win32/Texture.h" // complete for the texture map made here
-#include "Game/Effects/EffectTexture.h"
 #include "Game/Terrain/LoadedMaterial.h"
 #include "Game/Terrain/TerrainQuads.h"
 
@@ -88,7 +88,7 @@ cTexture* cMarkEffectServer::FetchTexture(const CString& name)
     cTexture* texture = nullptr;
     if (m_Textures.Lookup(name, texture))
         return texture;
-    texture = FetchEffectTexture(name, D3DFMT_A8R8G8B8, false);
+    texture = FetchTextureOrPassOnOnce(name, D3DFMT_A8R8G8B8, false).TakeReference();
     m_Textures.Add(name, texture);
     return texture;
 }

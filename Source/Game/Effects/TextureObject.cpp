@@ -5,7 +5,6 @@
 #include "Common/Scene/CountedReference.h"
 #include "Common/System/FileFinder.h"
 #include "Common/Win32/FetchedTexture.h"
-#include "Game/Effects/EffectTexture.h"
 
 #include <algorithm>
 #include <vector>
@@ -18,7 +17,7 @@ constexpr const char* kFrameFileMask = "\\*.tga";
 // a reference of the caller's; null when it cannot be drawn with.
 cTexture* FetchParticleTexture(const CString& name)
 {
-    return FetchEffectTexture(name, static_cast<D3DFORMAT>(cTextureObject::kFormat), true);
+    return FetchTextureOrPassOnOnce(name, static_cast<D3DFORMAT>(cTextureObject::kFormat), true).TakeReference();
 }
 } // namespace
 

@@ -277,6 +277,11 @@ void cBMODLoader::ForgetAnEarlierDataTree()
     // A prototype of the same name read from an earlier tree would stand in
     // for this tree's file, or for its absence. Models cloned from them keep
     // their definitions by reference.
+    EndCachedPrototypes();
+}
+
+void cBMODLoader::EndCachedPrototypes()
+{
     std::vector<cModel*> prototypes;
     tModelCache::iterator entry(ModelCache());
     while (entry.Next())
@@ -287,12 +292,6 @@ void cBMODLoader::ForgetAnEarlierDataTree()
     ModelCache().RemoveAll();
     for (cModel* prototype : prototypes)
         prototype->Destruct();
-}
-
-cModel* cBMODLoader::FirstCachedModel()
-{
-    tModelCache::iterator entry(ModelCache());
-    return entry.Next() ? entry.GetValue() : nullptr;
 }
 
 void cBMODLoader::ReleaseTextures()

@@ -130,8 +130,9 @@ public:
     virtual void StoreModel(const CString& name, cModel* model);
     virtual void RemoveModel(const CString& name);
     virtual void RemoveByModel(cModel* model);
-    // A prototype of the cache, null when it is empty.
-    static cModel* FirstCachedModel();
+    // Empties the cache and ends each prototype it held (once, however many
+    // names it was stored under), without a log line.
+    static void EndCachedPrototypes();
 
     const CString& GetFileName() const { return m_FileName; }
     const CString& GetFolder() const { return m_Folder; }

@@ -51,12 +51,4 @@ void cModelServer::RemoveModel(const CString& name)
         prototype->Destruct();
 }
 
-void cModelServer::RemoveAllModels()
-{
-    cBMODLoader loader;
-    while (cModel* prototype = cBMODLoader::FirstCachedModel())
-    {
-        loader.RemoveByModel(prototype);
-        prototype->Destruct();
-    }
-}
+void cModelServer::RemoveAllModels() { cBMODLoader::EndCachedPrototypes(); }

@@ -43,10 +43,11 @@ constexpr const char* kEffectSoundGroup = "Sound";
 constexpr uint32_t kEffectLineFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 static_assert(sizeof(cEffectLineVertex) == 16, "drawn as XYZ | DIFFUSE vertices");
 
-// The control an effect's countdown shows on, or null with `fault` saying
-// what the GUI lacks for it. Without a GUI there is nothing to show on and
-// nothing lacking.
-cPrismControl* FindEffectControl(const CString& screenName, const CString& controlName, CString& fault)
+// The control an effect's countdown shows on, or null with `fault`, when
+// given, saying what the GUI lacks for it (asked once, as the countdown
+// starts; its ticks look the control up again). Without a GUI there is
+// nothing to show on and nothing lacking.
+cPrismControl* FindEffectControl(const CString& screenName, const CString& controlName, CString* fault = nullptr)
 {
     const cPrism* prism = cPrism::Instance();
     if (!prism)
@@ -54,19 +55,14 @@ cPrismControl* FindEffectControl(const CString& screenName, const CString& contr
     const cPrismScreen* screen = prism->FindScreen(screenName);
     if (!screen)
     {
-        fault = "'" + screenName + "' GUI screen not found.";
+        if (fault)
+            *fault = "'" + screenName + "' GUI screen not found.";
         return nullptr;
     }
     cPrismControl* control = screen->FindOptionControl(controlName);
-    if (!control)
-        fault = "'" + controlName + "' control of GUI screen '" + screenName + "' not found.";
+    if (!control && fault)
+        *fault = "'" + controlName + "' control of GUI screen '" + screenName + "' not found.";
     return control;
-}
-
-cPrismControl* FindEffectControl(const CString& screenName, const CString& controlName)
-{
-    CString fault;
-    return FindEffectControl(screenName, controlName, fault);
 }
 } // namespace
 
@@ -234,7 +230,7 @@ void cGameEffects::SetControlText(const CString& screen, const CString& control,
 CString cGameEffects::TextControlFault(const CString& screen, const CString& control) const
 {
     CString fault;
-    const cPrismControl* found = FindEffectControl(screen, control, fault);
+    const cPrismControl* found = FindEffectControl(screen, control, &fault);
     if (found && !dynamic_cast<const cPrismText*>(found))
         fault = "'" + control + "' control of GUI screen '" + screen + "' shows no text.";
     return fault;

@@ -5,6 +5,8 @@
 #include "Common/Win32/GfxApi.h"
 #include "Game/Entities/EntityHost.h"
 
+#include <string_view>
+
 namespace
 {
 constexpr uint32_t kGadgetColour = 0xFFFFFFFF;
@@ -18,9 +20,11 @@ bool cGameGadgetPainter::Project(const tVec3<float>& point, tVec2& screen)
 
 void cGameGadgetPainter::Paint(const CString& fileName, cImage3d*& image, const tVec2& corner)
 {
-    if (!image && m_LeftOut.insert(fileName.GetString()).second)
+    // Looked up without a copy of the name: asked of every icon in every frame.
+    if (!image && !m_LeftOut.contains(std::string_view(fileName.GetString())))
     {
         // Left out before it is asked for: an error raised here is not met again.
+        m_LeftOut.emplace(fileName.GetString());
         image = GetGamePicture(fileName);
         if (image)
             m_LeftOut.erase(fileName.GetString());

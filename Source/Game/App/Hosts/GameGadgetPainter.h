@@ -20,5 +20,5 @@ public:
     void Paint(const CString& fileName, cImage3d*& image, const tVec2& corner) override;
 
 private:
-    std::set<std::string> m_LeftOut;
+    std::set<std::string, std::less<>> m_LeftOut;
 };
