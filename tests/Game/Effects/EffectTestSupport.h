@@ -13,6 +13,7 @@
 #include "Game/Effects/EffectServerCollection.h"
 #include "Game/Effects/EffectTransform.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/MessageRecorder.h"
 #include "TestSupport/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -27,24 +28,6 @@ inline std::string Part(const std::string& kind, const std::string& properties =
 {
     return "[: " + kind + "]\n{\n" + properties + "}\n";
 }
-
-// Every line the message log gets while it lives, with its kind.
-class cMessageRecorder : public cObject
-{
-public:
-    cMessageRecorder() { MessageLog.AddEvent(MakeEvent(kMessagePosted, this, &cMessageRecorder::OnMessage)); }
-    ~cMessageRecorder() override { MessageLog.RemoveEvent(kMessagePosted, this); }
-
-    void OnMessage(cObject* argument)
-    {
-        const auto* line = static_cast<const cLogEventArg*>(argument);
-        lines.push_back(line->text.GetString());
-        kinds.push_back(line->kind);
-    }
-
-    std::vector<std::string> lines;
-    std::vector<int> kinds;
-};
 
 // A particle system that only remembers what it is told.
 class cTestParticleSystem : public cEffectParticleSystem

@@ -25,6 +25,7 @@
 #include "Game/App/Recorder.h"
 #include "Game/Effects/EffectServer.h"
 #include "Game/Effects/EffectServerCollection.h"
+#include "TestSupport/MessageRecorder.h"
 #include "TestSupport/ThrownMessage.h"
 #include "TestSupport/DamagedTree.h"
 
@@ -174,25 +175,6 @@ std::string CountdownFired(const cCountdownFault& fault)
            "\"\r\nTitleText = \"%d s\"\r\n}\r\n";
 }
 
-// The lines of the script errors' kind posted to the message log while it lives.
-class cScriptErrorLines
-{
-public:
-    cScriptErrorLines() { MessageLog.AddEvent(MakeEvent(kMessagePosted, this, &cScriptErrorLines::OnMessage)); }
-    ~cScriptErrorLines() { MessageLog.RemoveEvent(kMessagePosted, this); }
-    cScriptErrorLines(const cScriptErrorLines&) = delete;
-    cScriptErrorLines& operator=(const cScriptErrorLines&) = delete;
-
-    void OnMessage(cObject* argument)
-    {
-        const auto* line = static_cast<const cLogEventArg*>(argument);
-        if (line->kind == kMessageScriptError)
-            lines.emplace_back(line->text.GetString());
-    }
-
-    std::vector<std::string> lines;
-};
-
 class EffectCountdownGame : public cRecordingGfx
 {
 protected:
@@ -243,7 +225,7 @@ TEST_F(EffectCountdownGame, ACountdownOnNoTextControlIsPostedOnceAndCountsOn)
                 game.LoadOrSaveLevel(kCountdownLevel, cGame::kLoadMode);
             game.StartGame();
             ASSERT_NE(game.GetWorld(), nullptr);
-            const cScriptErrorLines posted;
+            const cMessageRecorder posted;
             std::string raised;
             for (int shot = 0; shot < 3; ++shot)
             {
@@ -264,6 +246,6 @@ TEST_F(EffectCountdownGame, ACountdownOnNoTextControlIsPostedOnceAndCountsOn)
             EXPECT_EQ(cEffectServerCollection::Instance().GetLiveServerCount(), 0) << "every countdown ended";
             EXPECT_EQ(raised, "");
             EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
-            EXPECT_EQ(posted.lines, fault.line ? std::vector<std::string>{fault.line} : std::vector<std::string>{});
+            EXPECT_EQ(posted.LinesOf(kMessageScriptError), fault.line ? std::vector<std::string>{fault.line} : std::vector<std::string>{});
         }
 }
