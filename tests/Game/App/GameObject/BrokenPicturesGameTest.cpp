@@ -2,10 +2,11 @@
 // the bundled tree read by the real game with its real GUI on a recording
 // device: a background picture and the publisher's logo of the credits, the
 // lobby's ready mark, the diary's picture, a frame of a cursor and a font's
-// page (read as the game starts), and a ground tile, a tree's bark, the
-// first and the last info disc of the selection, a cloud's bump picture of
-// a model that cannot be converted to its format and a unit's status icon
-// (met as the demo level loads or plays). Played, what meets the picture
+// page (read as the game starts), and a ground tile, the ground's detail
+// picture, a tree's bark, the first and the last info disc of the
+// selection, a cloud's bump picture of a model that cannot be converted to
+// its format and a unit's status icon (met as the demo level loads or
+// plays). Played, what meets the picture
 // raises the reader's error naming the file it read, and what the reader
 // loaded before it is given back; in the editor form the designer is told
 // once and the game goes on without the picture, however often it is met.
@@ -126,6 +127,7 @@ const cBrokenPicture kBrokenPictures[] = {
     {"a frame of a cursor", "Gfx/Cursors/Arrow000.tga", ReadAtTheGamesStart},
     {"a page of a font", "fonts/folio_0.tga", ReadAtTheGamesStart},
     {"a ground tile", "Gfx/Terrain/demo/demo_001_001.tga", LoadTheDemo},
+    {"the ground's detail picture", "Gfx/Terrain/demo_detail.tga", LoadTheDemo},
     {"a tree's bark", "models/bark.tga", LoadTheDemo},
     {"an info disc of the selection", "Gfx/Interface/Ingame/infodisc/damage_flash.dds", LoadTheDemo},
     {"the last info disc of the selection", "Gfx/Interface/Ingame/infodisc/enemyvehicleselection.dds", LoadTheDemo,
