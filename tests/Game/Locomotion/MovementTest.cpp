@@ -7,8 +7,8 @@
 #include "Common/Reflection/MessageLog.h"
 #include "Common/System/DataErrors.h"
 #include "Common/System/UnreadFiles.h"
-#include "Platform/Framework/MessageBox.h"
 #include "TestSupport/DataRootGuard.h"
+#include "TestSupport/ShownBoxes.h"
 #include "TestSupport/StdString.h"
 #include "TestSupport/TempTree.h"
 #include "TestSupport/ThrownMessage.h"
@@ -109,17 +109,13 @@ TEST(MovementCollection, ASectionOfAnotherClassIsTheFilesErrorAndOneOfAnUnknownC
         std::vector<std::string> played;     // the boxes
         std::vector<std::string> editorForm; // the boxes
     } cases[] = {
-        {"[Set : cMovementSet]\n{\nName = NotAMovement\n}\n", notAMovement, {}, {notAMovement}},
-        {"[Ghost : cNoSuchMovement]\n{\nName = Ghost\n}\n", "", {unknown},
-         {unknown, "File Error: M\\B.inf\nDetail: " + unknown}},
+        {"[Set : cMovementSet]\n{\nName = NotAMovement\n}\n", notAMovement, {}, {"Vantrel: " + notAMovement}},
+        {"[Ghost : cNoSuchMovement]\n{\nName = Ghost\n}\n", "", {"Error: " + unknown},
+         {"Error: " + unknown, "Vantrel: File Error: M\\B.inf\nDetail: " + unknown}},
     };
     const cTempTree tree;
     const cDataRootGuard root(tree.Root());
-    std::vector<std::string> boxes;
-    const tMessageBoxHandler previous = SetMessageBoxHandler([&](const char* text, const char*, unsigned) {
-        boxes.emplace_back(text);
-        return IDOK;
-    });
+    cShownBoxes shown;
     for (const auto& c : cases)
         for (const bool editorForm : {false, true})
         {
@@ -128,16 +124,15 @@ TEST(MovementCollection, ASectionOfAnotherClassIsTheFilesErrorAndOneOfAnUnknownC
                                       "[Walk : cMovementProps]\n{\nName = Walk\n}\n");
             cDataErrors::NewRun();
             cDataErrors::Start(editorForm);
-            boxes.clear();
+            shown.boxes.clear();
             cMovementCollection movements;
             EXPECT_EQ(ThrownMessage([&] { movements.LoadAll("M\\"); }), editorForm ? "" : c.raised);
-            EXPECT_EQ(boxes, editorForm ? c.editorForm : c.played);
+            EXPECT_EQ(shown.boxes, editorForm ? c.editorForm : c.played);
             EXPECT_EQ(movements.GetCount(), 2) << "the movements around it are read";
         }
     cDataErrors::NewRun();
     cDataErrors::Start(false);
     cUnreadFiles::Forget();
-    SetMessageBoxHandler(previous);
 }
 
 TEST(MovementCollection, TheListDescriptorOffersTheGlobalCollectionsNames)

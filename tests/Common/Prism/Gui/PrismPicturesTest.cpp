@@ -10,6 +10,7 @@
 
 #include "Common/Prism/PressedKeys.h"
 #include "Common/Prism/Prism.h"
+#include "Common/Prism/Prism2dAreas.h"
 #include "Common/Prism/PrismEvents.h"
 #include "Common/Prism/PrismImage.h"
 #include "Common/Prism/PrismListBox.h"
@@ -384,7 +385,8 @@ TEST_F(cPrismPictures, EveryControlKindOnTheDemonstrationScreen)
 
 // The screen "Cases" writes its keys in other letter cases: the image
 // control's pictures, the popup menu's items and the list box's lines are
-// there all the same.
+// there all the same. An area item is read in its own letter case only: a
+// text whose area is written "twodarea" has no area and is drawn nowhere.
 TEST_F(cPrismPictures, KeysInOtherLetterCasesGiveThePicturesAndItems)
 {
     ASSERT_NO_FATAL_FAILURE(Start(800, 600));
@@ -413,6 +415,10 @@ TEST_F(cPrismPictures, KeysInOtherLetterCasesGiveThePicturesAndItems)
     EXPECT_GT(CountHue(320, 76 + line, 400, 76 + 2 * line, true, true, true), 10) << "the third item's text";
 
     EXPECT_EQ(dynamic_cast<cPrismListBox&>(*Screen("Cases").FindControl("Low")).GetItemCount(), 2);
+
+    EXPECT_EQ(Screen("Cases").FindControl("Unplaced")->GetAreas().GetCount(), 0);
+    EXPECT_EQ(CountWhere(40, 400, 240, 440, [](D3DCOLOR pixel) { return (pixel & 0xFFFFFF) != 0; }), 0)
+        << "nothing where the lower-case area would lie";
 }
 
 // "Low" is 8 units high, its lines 10 apart: no line fits, none is drawn,

@@ -131,10 +131,11 @@ TEST_F(EntityMoverAppTest, RubberBandAltDragDuplicateAndDeleteOnTheDemoLevel)
     EXPECT_EQ(selector.GetSelected(0), named) << "the click on a name label selects the entity it names";
 }
 
-// The list shows structures only, one pole's row clicked: a band over the
-// other pole and the tree beside it adds both to the world's selection, the
-// pole's row alone to the list's, and the Alt drag, the turn and Delete act
-// on the two poles' rows alone.
+// The list shows structures only, the second pole's row clicked: a band over
+// the first pole and the tree beside it adds both to the world's selection,
+// the pole's row alone to the list's, and the Alt drag, the turn and Delete
+// act on the two poles' rows alone. The world holds the second pole first:
+// the list gives its rows in row order.
 TEST_F(EntityMoverAppTest, WithTheListShowingStructuresOnlyTheMovesTurnsAndDeleteLeaveTheBandsTreeAlone)
 {
     cWorld* world = StartOnDemoLevel();
@@ -150,21 +151,25 @@ TEST_F(EntityMoverAppTest, WithTheListShowingStructuresOnlyTheMovesTurnsAndDelet
     cEntityListDialog& list = static_cast<cEditorWindows*>(frame.GetEditorWindows())->GetEntityList();
     // "Structures", the fourth entry of the list's Filter menu.
     list.SendMessage(WM_COMMAND, MAKEWPARAM(cListFilterSet::kFirstCommand + 3, 0), 0);
-    ClickRows(list, {"Pole1"});
+    ClickRows(list, {"Pole2"});
     ASSERT_EQ(std::string(list.GetFilterName().GetString()), "Structures");
     cWorldSelector& selector = *world->GetSelector();
     ASSERT_EQ(selector.GetSelectionCount(), 1);
+    ASSERT_EQ(selector.GetSelected(0), pole);
 
     cHandPick pick;
     CChildView& view = frame.GetView();
     const tVec3<float> firstAt = first->GetPos(), poleAt = pole->GetPos(), treeAt = tree->GetPos();
     const Quaternion treeTurn = tree->GetRot();
-    Drag(view, pick, {treeAt.x - 1, treeAt.y - 1, 0}, {poleAt.x + 1, poleAt.y + 1, 0});
-    EXPECT_TRUE(selector.IsSelected(first)) << "the band only adds";
-    EXPECT_TRUE(selector.IsSelected(pole));
+    ASSERT_LT(list.FindRow("Pole1"), list.FindRow("Pole2"));
+    Drag(view, pick, {firstAt.x - 1, treeAt.y - 1, 0}, {treeAt.x + 1, firstAt.y + 1, 0});
+    EXPECT_TRUE(selector.IsSelected(first));
+    EXPECT_TRUE(selector.IsSelected(pole)) << "the band only adds";
     EXPECT_TRUE(selector.IsSelected(tree)) << "the band selects in the world what the list does not show";
+    EXPECT_EQ(selector.GetSelected(0), pole) << "the clicked row's pole leads the world's selection";
     EXPECT_LT(list.FindRow("Tree6"), 0) << "the list shows no tree";
-    ASSERT_EQ(list.GetSelectedEntities(), (std::vector<cEntity*>{first, pole})) << "the rows, in row order";
+    ASSERT_EQ(list.GetSelectedEntities(), (std::vector<cEntity*>{first, pole}))
+        << "the rows, in row order, not in the world's order";
 
     SetKeyState(VK_MENU, true);
     Drag(view, pick, poleAt, poleAt + tVec3<float>{2, 1, 0});

@@ -153,11 +153,13 @@ using SkippedSectionGame = UnreadFilesGame;
 TEST_P(SkippedSectionGame, PlayedTheClassBoxShowsAndTheGameStartsWithoutTheSection)
 {
     {
-        const cGame game(RealSubsystems(trace));
+        cGame game(RealSubsystems(trace));
         EXPECT_FALSE(cDataErrors::IsEditorForm());
         EXPECT_EQ(data.boxes, ClassBox());
+        // The main frame's close writes the game data back in either form.
+        game.SaveGameData();
     }
-    EXPECT_EQ(data.boxes, ClassBox()) << "nothing more as the game ends";
+    EXPECT_EQ(data.boxes, ClassBox()) << "nothing more as the game data is written back and the game ends";
     EXPECT_EQ(data.tree.Read(GetParam().file), damaged);
 }
 

@@ -95,10 +95,11 @@ const cEffectMediaFault kEffectMediaFaults[] = {
      "shot.wav"},
     kMissingRocket,
     {"a mortar shell that is no model", NoMediaIn("models/effects/shell.bmod"), false, "Mortar", "Shot", "shell.bmod"},
-    // The loader's file error, which names no file.
+    // The loader's file error, which names no file: the empty name is the
+    // data folder itself, a directory.
     {"a rocket whose model name is left empty",
      EmptiedInEffects("ModelName = models\\effects\\rocket.bmod", "ModelName"), false, "RocketLauncher", "Shot",
-     "File Error: "},
+     "File Error: \nDetail: Is a directory"},
     {"the rain's loop that is no sound file", NoMediaIn("sounds/nature/rain_loop.wav"), false, nullptr, nullptr,
      "rain_loop.wav"},
 };
@@ -288,7 +289,6 @@ TEST(EffectMediaFaultsGame, AModelAnEarlierGameReadFromAnotherTreeDoesNotStandIn
         const cEffectMediaFault intact = {"an intact rocket", [](const cDamagedTree&) { return true; }, false,
                                           "RocketLauncher", "Shot", ""};
         cDamagedMediaTree tree;
-        ASSERT_TRUE(intact.damage(tree.data));
         EXPECT_TRUE(PlayTheDamagedMedia(intact, tree, false).raised.empty());
         EXPECT_NE(cBMODLoader().FindModel("MODELS\\EFFECTS\\ROCKET.BMOD"), nullptr) << "the rocket's model was read";
     }

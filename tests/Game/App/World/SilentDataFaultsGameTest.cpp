@@ -162,6 +162,25 @@ void ExpectTheRainUntexturedAndItsWorldKept(cWorld& world, const cDamagedTree& d
     EXPECT_EQ(data.tree.Read(kSilentFaultsWorldFile), written) << "not written over by the save";
 }
 
+// The meadow grows its blades all the same, every piece that has blades
+// drawn without a picture.
+void ExpectTheGrassUntextured(cWorld& world, const cDamagedTree&)
+{
+    auto* grass = FindPlaced<cGrassEntity>(world, "Meadow1");
+    ASSERT_NE(grass, nullptr);
+    int bladed = 0;
+    for (cGrassModel* part : grass->GetParts())
+    {
+        if (part->GetTriangleCount() == 0)
+            continue;
+        ++bladed;
+        const tArray<cMaterial*>& materials = part->GetMaterials();
+        ASSERT_GT(materials.count, 0) << "the blades have their material";
+        EXPECT_EQ(materials[0]->GetPass(0).GetLayer(0).GetTexture(), nullptr);
+    }
+    EXPECT_GT(bladed, 0) << "the meadow has blades";
+}
+
 const cSilentLoadCase kSilentLoadCases[] = {
     {"riflemen without their squad's name",
      [](const cDamagedTree& data) { return data.Replace("levels/demo.entity", kSilentFaultsSquadName, ""); },
@@ -202,8 +221,7 @@ const cSilentLoadCase kSilentLoadCases[] = {
      ExpectTheRainUntexturedAndItsWorldKept},
     {"the grass blades' picture that cannot be read",
      [](const cDamagedTree& data) { return PackPicture(data, "textures/nature/grass_blades.tga"); },
-     "grass_blades.tga",
-     [](cWorld& world, const cDamagedTree&) { EXPECT_NE(FindPlaced<cGrassEntity>(world, "Meadow1"), nullptr); }},
+     "grass_blades.tga", ExpectTheGrassUntextured},
     {"the selection's material",
      [](const cDamagedTree& data) { return RemoveFrom(data, "shaders/materials/selection.mat"); },
      "File Error: SELECTION.MAT", [](cWorld& world, const cDamagedTree&) { EXPECT_NE(world.GetSelector(), nullptr); }},
