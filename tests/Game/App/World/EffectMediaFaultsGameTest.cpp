@@ -32,6 +32,7 @@
 #include "Platform/DirectSound/AudioOutput.h"
 #include "Platform/DirectSound/SteppedAudioOutput.h"
 #include "TestSupport/DamagedTree.h"
+#include "TestSupport/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -128,31 +129,6 @@ std::string RaisedByMedia(const std::function<void()>& action)
     }
     return "";
 }
-
-// Every line posted to the message log while it lives, with its kind.
-class cMessageLines : public cObject
-{
-public:
-    struct cLine
-    {
-        std::string text;
-        int kind;
-        bool operator==(const cLine&) const = default;
-    };
-
-    cMessageLines() { MessageLog.AddEvent(MakeEvent(kMessagePosted, this, &cMessageLines::OnMessage)); }
-    ~cMessageLines() override { MessageLog.RemoveEvent(kMessagePosted, this); }
-    cMessageLines(const cMessageLines&) = delete;
-    cMessageLines& operator=(const cMessageLines&) = delete;
-
-    void OnMessage(cObject* argument)
-    {
-        const auto* line = static_cast<const cLogEventArg*>(argument);
-        lines.push_back({line->text.GetString(), line->kind});
-    }
-
-    std::vector<cLine> lines;
-};
 
 // The damaged copy with sound on a stepped output, so that the game reads
 // its sounds, and the bundled effect servers released with it.
@@ -334,11 +310,12 @@ TEST(EffectMediaFaultsGame, ARocketWhoseChainNameIsLeftEmptySaysSoOnArrivalAndTh
         SCOPED_TRACE(editorForm ? "editor form" : "played");
         cDamagedMediaTree tree;
         ASSERT_TRUE(chainless.damage(tree.data));
-        cMessageLines messages;
+        const cMessageRecorder messages;
         const cMediaPlay play = PlayTheDamagedMedia(chainless, tree, editorForm);
         EXPECT_TRUE(play.raised.empty()) << testing::PrintToString(play.raised);
         EXPECT_TRUE(tree.data.boxes.empty()) << testing::PrintToString(tree.data.boxes);
-        const cMessageLines::cLine missed = {" not found in EffectServer:RocketLauncher", kMessageScriptError};
-        EXPECT_EQ(std::count(messages.lines.begin(), messages.lines.end(), missed), 2) << "once for each shot";
+        const std::vector<std::string> posted = messages.LinesOf(kMessageScriptError);
+        EXPECT_EQ(std::count(posted.begin(), posted.end(), " not found in EffectServer:RocketLauncher"), 2)
+            << "once for each shot";
     }
 }

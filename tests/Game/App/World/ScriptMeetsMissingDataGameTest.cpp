@@ -24,6 +24,7 @@
 #include "Game/Effects/ParticleSystemCollection.h"
 #include "Game/ScriptFunctions/UserInterfaceLanguage.h"
 #include "TestSupport/DamagedTree.h"
+#include "TestSupport/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -179,25 +180,6 @@ public:
     bool added = false; // false: the level does not place the riflemen as the copy expects
 };
 
-// The script errors posted to the message log while it lives.
-class cScriptErrors
-{
-public:
-    cScriptErrors() { MessageLog.AddEvent(MakeEvent(kMessagePosted, this, &cScriptErrors::OnMessage)); }
-    ~cScriptErrors() { MessageLog.RemoveEvent(kMessagePosted, this); }
-    cScriptErrors(const cScriptErrors&) = delete;
-    cScriptErrors& operator=(const cScriptErrors&) = delete;
-
-    void OnMessage(cObject* argument)
-    {
-        const auto* line = static_cast<const cLogEventArg*>(argument);
-        if (line->kind == kMessageScriptError)
-            lines.emplace_back(line->text.GetString());
-    }
-
-    std::vector<std::string> lines;
-};
-
 // `check` of every case, each on a copy of its own with its damage.
 void ForEachFault(const std::function<void(const cScriptFault&, const cDamagedTree&)>& check)
 {
@@ -254,12 +236,13 @@ TEST(ScriptMeetsMissingDataGame, AStateAskedOfAnUnlistedObjectiveIsAScriptMessag
     const cFreshProgramData programData;
     const cDamagedTree data;
     data.tree.Write("levels/demo.events", kUnlistedStateEvent + data.tree.Read("levels/demo.events"));
-    const cScriptErrors errors;
+    const cMessageRecorder messages;
     const cScriptPlay play = PlayTheScripts(false);
     EXPECT_TRUE(play.raised.empty()) << play.raised.front();
     EXPECT_TRUE(data.boxes.empty()) << data.boxes.front();
-    EXPECT_GE(std::count(errors.lines.begin(), errors.lines.end(), "Objective NOT_LISTED not found"), 1)
-        << testing::PrintToString(errors.lines);
+    const std::vector<std::string> errors = messages.LinesOf(kMessageScriptError);
+    EXPECT_GE(std::count(errors.begin(), errors.end(), "Objective NOT_LISTED not found"), 1)
+        << testing::PrintToString(errors);
     EXPECT_EQ(std::count(play.objectiveIds.begin(), play.objectiveIds.end(), "CROSSING_GUNS"), 1)
         << "the statement after the call ran: " << testing::PrintToString(play.objectiveIds);
     EXPECT_EQ(play.objectives, kDemoStartingObjectives + 1) << "nothing else was added";
